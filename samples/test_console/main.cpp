@@ -1,0 +1,4 @@
+// Interactive test console (stub).
+#include "engine.h"
+
+int main() { return 0; }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. Exits non-zero on any failure.
+#   scripts/test.sh [build-dir] [extra cmake arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+shift || true
+
+# The differential tests use Boost.Geometry (header-only, tests only).
+if [[ ! -f /usr/include/boost/geometry.hpp ]]; then
+  if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+    echo "Installing libboost-dev for the differential tests"
+    (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libboost-dev) >/dev/null
+  else
+    echo "Boost headers are missing: run 'sudo apt-get install libboost-dev' first" >&2
+    exit 1
+  fi
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build_dir" -j "$jobs"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"

@@ -1,0 +1,219 @@
+// The engine facade: settings, log, reports, polygon input, operation dispatch and result output.
+//
+// Ownership: a Bool_Engine owns its GraphList, which owns every Graph in it (input polygons before
+// an operation, result polygons after it). The log file is open from construction until
+// EnableLog(false) or destruction.
+//
+// Units: callers give doubles in user units. On input a value v becomes the grid value
+// round(m_GRID * v * m_DGRID); on output a grid value g becomes (double)(g / m_GRID) / m_DGRID with
+// the integer division truncating toward zero.
+//
+// Safe range: every grid coordinate must satisfy |c| <= VOSTA_MAX_COORD (see point.h). The engine
+// forms differences of two coordinates, sums of a coordinate and a margin and, for ordering links
+// by length, squared lengths (computed in 128 bits); with |c| <= 2^60 none of these can overflow a
+// signed 64-bit value. AddInputPoint refuses points outside that range.
+//
+// Failures: fatal conditions throw Bool_Engine_Error after a report through ReportFatal; errors an
+// operation survives go through ReportError and make ExecuteOperation return false.
+#ifndef VOSTA_ENGINE_H
+#define VOSTA_ENGINE_H
+
+#include <cstdio>
+
+#include "point.h"
+
+class GraphList;
+class Graph;
+class Node;
+class VostaLink;
+
+/// The operations that ExecuteOperation dispatches.
+enum Operation
+{
+    OPER_OR = 0,
+    OPER_AND = 1,
+    OPER_EXOR = 2,
+    OPER_A_SUB_B = 3,
+    OPER_B_SUB_A = 4,
+    OPER_CORRECTION = 5,
+    OPER_SMOOTHEN = 6,
+    OPER_MAKERING = 7
+};
+
+/// The two operand groups.
+enum GroupType
+{
+    GROUP_A = 0,
+    GROUP_B = 1
+};
+
+/// The one exception type of the engine. Texts are owned buffers of 200 characters; longer texts
+/// are cut.
+class Bool_Engine_Error
+{
+public:
+    Bool_Engine_Error(const char* description, const char* caption, int severity, int fatal);
+    Bool_Engine_Error(const Bool_Engine_Error& other);
+    Bool_Engine_Error& operator=(const Bool_Engine_Error& other);
+    ~Bool_Engine_Error();
+
+    const char* Description() const { return _description; }
+    const char* Caption() const { return _caption; }
+    int Severity() const { return _severity; }
+    int FatalFlag() const { return _fatal; }
+
+    static const int TEXT_SIZE = 200;
+
+private:
+    char* _description;
+    char* _caption;
+    int _severity;
+    int _fatal;
+};
+
+class Bool_Engine;
+
+/// The engine through which every part of the system reads its settings and reports. Set by the
+/// engine's constructor and by MakeCurrent; never reset.
+extern Bool_Engine* g_ActiveEngine;
+
+/// Fatal report through the active engine: ReportFatal, and a throw of Bool_Engine_Error(" Fatal
+/// Error", "Fatal Error", 9, 1) even when an overriding ReportFatal returned or no engine exists.
+/// Engine code uses this instead of calling ReportFatal directly.
+[[noreturn]] void EngineFatal(const char* text, const char* caption);
+/// Survivable error through the active engine: counted (ExecuteOperation then returns false) and
+/// reported through ReportError. Engine code uses this instead of calling ReportError directly.
+void EngineError(const char* text, const char* caption);
+/// Progress text through the active engine's ReportInfo (nothing when there is no engine).
+void EngineInfo(const char* text);
+
+/// Opens a file with a fixed name in the current directory for writing ("w") or appending ("a"),
+/// without following a symbolic link and only when it is (or becomes) a regular file. Returns null
+/// otherwise. Used for the log and the dump files.
+std::FILE* OpenPlainFile(const char* name, bool append);
+
+class Bool_Engine
+{
+public:
+    /// Becomes the active engine, creates an empty graph list and opens "vosta.log".
+    Bool_Engine();
+    /// Closes the log and deletes every remaining graph. Virtual so that a derived engine can be
+    /// deleted through a pointer to this class.
+    virtual ~Bool_Engine();
+
+    /// As the default constructor, but opens the log only when openLog is true (for programs that
+    /// must not write "vosta.log" unless asked to).
+    explicit Bool_Engine(bool openLog);
+
+    Bool_Engine(const Bool_Engine&) = delete;
+    Bool_Engine& operator=(const Bool_Engine&) = delete;
+
+    /// Makes this engine g_ActiveEngine.
+    void MakeCurrent();
+
+    // Reports (virtual in this order: ReportInfo, ReportFatal, ReportError).
+    /// Progress text: standard output, then the log.
+    virtual void ReportInfo(const char* text);
+    /// "FATAL ERROR: " report on the console and in the log, then throws Bool_Engine_Error.
+    virtual void ReportFatal(const char* text, const char* caption);
+    /// The same output as ReportFatal, then returns.
+    virtual void ReportError(const char* text, const char* caption);
+
+    // Setters: each stores its value and writes one log line.
+    void ConfigureMarge(double marge);
+    void ConfigureRoundFactor(double roundfactor);
+    void ConfigureDGrid(double dgrid);
+    void ConfigureGrid(Coord grid);
+    void ConfigureCorrectionAber(double aber);
+    void ConfigureCorrectionFactor(double factor);
+    void ConfigureSmoothAber(double aber);
+    void ConfigureMaxLineMerge(double maxline);
+    void ConfigureUseWinding(bool usewinding);
+    /// m_MARGE = (double)(m / m_GRID) / m_DGRID; no log line.
+    void ConfigureMargeFromInternal(Coord m);
+
+    // Getters.
+    double MargeSetting() const { return m_MARGE; }
+    Coord GridSetting() const { return m_GRID; }
+    double DGridSetting() const { return m_DGRID; }
+    double CorrectionAberSetting() const { return m_CORRECTIONABER; }
+    double CorrectionFactorSetting() const { return m_CORRECTIONFACTOR; }
+    double SmoothAberSetting() const { return m_SMOOTHABER; }
+    double MaxLineMergeSetting() const { return m_MAXLINEMERGE; }
+    double RoundFactorSetting() const { return m_ROUNDFACTOR; }
+    bool UseWindingSetting() const { return m_USEWINDING; }
+    double ToleranceSetting() const { return m_TOLERANCE; }
+
+    // Derived values in grid units: (double)m_GRID * setting * m_DGRID.
+    Coord InternalMarge() const;
+    double InternalCorrectionAber() const;
+    double InternalCorrectionFactor() const;
+    double InternalSmoothAber() const;
+    Coord InternalMaxLineMerge() const;
+
+    // Log.
+    void EnableLog(bool on);
+    void LogText(const char* text);
+    void LogTextPair(const char* first, const char* second);
+    void LogValue(const char* format, double value);
+    void LogValue(const char* format, Coord value);
+
+    // Polygon input (in user units).
+    bool BeginInputPolygon(int group);
+    bool AddInputPoint(double x, double y);
+    bool EndInputPolygon();
+
+    /// Runs one operation on the graph list. Returns false when the call was out of place, the
+    /// settings cannot be used, or the operation reported an error; throws for a code above 7.
+    bool ExecuteOperation(Operation op);
+
+    // Result output (in user units).
+    bool BeginResultPolygon();
+    bool NextResultPoint();
+    double ResultPointX();
+    double ResultPointY();
+    bool ResultPointInHole();
+    bool ResultPointOnBridge();
+    void EndResultPolygon();
+
+    /// The graph list (input polygons, then results). Owned by the engine.
+    GraphList* GetGraphList() { return m_graphList; }
+
+    /// Number of errors reported through EngineError since construction.
+    int ErrorCount() const { return m_errorCount; }
+    /// Counts one reported error; EngineError calls it.
+    void NoteError() { ++m_errorCount; }
+
+private:
+    bool SettingsUsable();
+
+    bool m_logging;
+    GraphList* m_graphList;
+
+    double m_MARGE = 0.0;
+    Coord m_GRID = 0;
+    double m_DGRID = 0.0;
+    double m_CORRECTIONABER = 0.0;
+    double m_CORRECTIONFACTOR = 0.0;
+    double m_SMOOTHABER = 0.0;
+    double m_MAXLINEMERGE = 0.0;
+    bool m_USEWINDING;
+    double m_TOLERANCE;
+    double m_ROUNDFACTOR = 0.0;
+
+    Graph* m_inputGraph;
+    Node* m_inputLastNode;
+    Node* m_inputFirstNode;
+    int m_inputGroup = GROUP_A;
+
+    Graph* m_resultGraph = nullptr;
+    VostaLink* m_resultLink = nullptr;
+    Node* m_resultNode = nullptr;
+    int m_resultPointCount = 0;
+    int m_resultPointIndex = 0;
+
+    std::FILE* m_logFile;
+    int m_errorCount = 0;
+};
+
+#endif  // VOSTA_ENGINE_H

@@ -1,0 +1,119 @@
+// Graph: one set of directed links together with the nodes they join, and every whole-graph
+// operation: construction and orderings (graph.cpp), crossing calculation (graph_crossings.cpp),
+// preparation (graph_prepare.cpp), boolean extraction (graph_extract.cpp), orientation
+// (graph_orient.cpp), correction, rings and arcs (graph_offset.cpp), smoothing
+// (graph_smooth.cpp), simplification (graph_simplify.cpp) and dumps (graph_dump.cpp).
+//
+// Ownership: a graph owns its link list and every link in it; nodes are reached through the links
+// and die with their last link, so deleting a graph deletes its nodes. A link belongs to exactly
+// one graph at a time. Code that creates links while iterating inserts them through the running
+// iterator at the head of the list.
+#ifndef VOSTA_GRAPH_H
+#define VOSTA_GRAPH_H
+
+#include "engine.h"
+#include "linked_list.h"
+#include "point.h"
+#include "scanbeam.h"
+
+class GraphList;
+class Line;
+class Node;
+class VostaLink;
+
+class Graph
+{
+public:
+    Graph();
+    /// Deletes every link (and with them every node).
+    ~Graph();
+
+    Graph(const Graph&) = delete;
+    Graph& operator=(const Graph&) = delete;
+
+    void SetFlag(bool flag) { _flag = flag; }
+    bool GetFlag() const { return _flag; }
+    DL_List<VostaLink>* GetLinkList() { return _links; }
+
+    // Building (graph.cpp).
+    /// Appends an existing link; the graph takes ownership.
+    void AddLink(VostaLink* link);
+    /// A new link from begin to end (distinct, non-null) with graphid 0, appended.
+    VostaLink* AddLink(Node* begin, Node* end);
+    /// Moves every link of other to the tail of this graph's list.
+    void TakeOverLinks(Graph* other);
+
+    // Queries (graph.cpp).
+    VostaLink* FirstLink();
+    int LinkCount() const;
+    /// Skips links with bin set; returns the higher end of the first free link, or null.
+    Node* NextTopNode(DL_Iter<VostaLink>* iter);
+
+    // Bulk operations (graph.cpp).
+    void SetGroup(int group);
+    void SetGraphId(int n);
+    void ResetLinkFlags();
+    void ClearMarks();
+    void ReverseAllLinks();
+    void DeleteUnmarkedLinks(int op);
+    bool RemoveLoopLinks();
+    bool RemoveZeroLengthLinks(Coord marge);
+
+    // Preparation (graph_prepare.cpp).
+    void Prepare();
+    void SetOperationFlags();
+    void RemoveInlinks();
+
+    // Crossing calculation (graph_crossings.cpp).
+    void CalculateCrossings(Coord marge);
+    int MergeCloseNodes(Coord marge);
+    void Rotate(bool plus90);
+    int BeamPass(BeamPassType type);
+
+    // Boolean operation and extraction (graph_extract.cpp).
+    void PerformOperation(int op, GraphList* result);
+    void CollectAllContours(int op, bool detectHoles);
+    void Collectgraph(Node* start, int op, bool detectHoles, int graphid);
+    void SplitByGraphId(GraphList* result);
+
+    // Orientation (graph_orient.cpp).
+    void MakeClockWise();
+    void AlignLinkDirections();
+
+    // Correction and rings (graph_offset.cpp).
+    void CorrectContour(GraphList* result, double distance);
+    void BuildRings(GraphList* result, double width);
+    void TraceRing(GraphList* rings, double width);
+    bool FitsInSquare(Coord size);
+    void AddArcPoints(Node* centre, Node* begin, Node* end, double radius, bool clockwise,
+                      double deviation);
+    void AddArcAfterLine(Node* centre, Line* line, Node* end, double radius, double deviation);
+
+    // Smoothing (graph_smooth.cpp).
+    bool Smoothen(Coord aber);
+
+    // Simplification (graph_simplify.cpp).
+    bool Simplify(Coord marge);
+
+    // Dumps (graph_dump.cpp).
+    void DumpGraph(bool linked);
+    void DumpIntersections();
+
+private:
+    bool _flag;
+    DL_List<VostaLink>* _links;
+};
+
+// Link orderings for DL_Iter::mergesort: 1 keeps a ahead of b, -1 puts b ahead, 0 ties.
+/// beginnode x ascending; on equal x, beginnode y descending.
+int LeftToRightOrder(VostaLink* a, VostaLink* b);
+/// beginnode y descending; on equal y, beginnode x ascending.
+int TopToBottomOrder(VostaLink* a, VostaLink* b);
+/// Squared length ascending (128-bit arithmetic).
+int ShortestFirstOrder(VostaLink* a, VostaLink* b);
+/// Top y descending; on equal top y, left x descending.
+int TopFirstOrder(VostaLink* a, VostaLink* b);
+/// graphid ascending.
+int GraphIdOrder(VostaLink* a, VostaLink* b);
+
+#endif  // VOSTA_GRAPH_H

@@ -1,0 +1,4 @@
+#include "graph.h"
+
+void Graph::MakeClockWise() {}
+void Graph::AlignLinkDirections() {}

@@ -1,0 +1,3 @@
+#include "graph.h"
+
+bool Graph::Simplify(Coord) { return false; }

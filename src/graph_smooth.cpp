@@ -1,0 +1,7 @@
+// Contour smoothing.
+#include "graph.h"
+
+bool Graph::Smoothen(Coord /*aber*/)
+{
+    return false;
+}

@@ -1,0 +1,449 @@
+// Line: parameters, point relations, intersection and crossings along a link.
+#include "line.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "engine.h"
+#include "node.h"
+
+namespace
+{
+
+// Converts a computed double to a Coord by truncation toward zero. A value outside the safe range
+// is clamped to +-VOSTA_MAX_COORD (monotone, so orders built on the result are kept); a NaN, which
+// has no side to clamp to, yields fallback. Converting such values directly would be undefined.
+Coord ClampToCoord(double value, Coord fallback)
+{
+    if (CoordFits(value))
+    {
+        return static_cast<Coord>(value);
+    }
+    if (std::isnan(value))
+    {
+        return fallback;
+    }
+    return value > 0.0 ? VOSTA_MAX_COORD : -VOSTA_MAX_COORD;
+}
+
+// Crossing orders: +1 keeps first before second, -1 puts second first, 0 keeps insertion order.
+int AscendingX(Node* first, Node* second)
+{
+    if (second->XCoord() > first->XCoord())
+    {
+        return 1;
+    }
+    return second->XCoord() == first->XCoord() ? 0 : -1;
+}
+
+int DescendingX(Node* first, Node* second)
+{
+    if (first->XCoord() > second->XCoord())
+    {
+        return 1;
+    }
+    return first->XCoord() == second->XCoord() ? 0 : -1;
+}
+
+int AscendingY(Node* first, Node* second)
+{
+    if (second->YCoord() > first->YCoord())
+    {
+        return 1;
+    }
+    return second->YCoord() == first->YCoord() ? 0 : -1;
+}
+
+int DescendingY(Node* first, Node* second)
+{
+    if (first->YCoord() > second->YCoord())
+    {
+        return 1;
+    }
+    return first->YCoord() == second->YCoord() ? 0 : -1;
+}
+
+}  // namespace
+
+// ---- construction -----------------------------------------------------------------------------
+
+Line::Line()
+    : nx(0.0), ny(0.0), offset(0.0), _link(nullptr), _valid_parameters(false), crossings(nullptr)
+{
+}
+
+// A link of one grid unit (also diagonally) is legal geometry, so only a missing link is refused
+// here; a zero-length link is reported by CalculateLineParameters. The parameters start at 0 so
+// that reading them before they are computed is defined.
+Line::Line(VostaLink* a_link)
+    : nx(0.0), ny(0.0), offset(0.0), _link(a_link), _valid_parameters(false), crossings(nullptr)
+{
+    assert(a_link && "a_link");
+}
+
+Line::Line(const Line& other)
+    : nx(other.nx),
+      ny(other.ny),
+      offset(other.offset),
+      _link(other._link),
+      _valid_parameters(other._valid_parameters),
+      crossings(nullptr)
+{
+}
+
+// The target's own crossing list object (never its nodes) is released: the copy holds none.
+Line& Line::operator=(const Line& other)
+{
+    if (this != &other)
+    {
+        delete crossings;
+        crossings = nullptr;
+        nx = other.nx;
+        ny = other.ny;
+        offset = other.offset;
+        _link = other._link;
+        _valid_parameters = other._valid_parameters;
+    }
+    return *this;
+}
+
+Line::~Line()
+{
+    delete crossings;
+}
+
+// Rebinding with pending crossings would lose them; an empty list object is simply released.
+void Line::Bind(VostaLink* a_link)
+{
+    assert(a_link && "a_link");
+    assert(NoCrossings() && "NoCrossings()");
+    delete crossings;
+    crossings = nullptr;
+    _link = a_link;
+    _valid_parameters = false;
+}
+
+Node* Line::GetBeginNode() const
+{
+    assert(_link && "_link");
+    return _link->GetBeginNode();
+}
+
+Node* Line::GetEndNode() const
+{
+    assert(_link && "_link");
+    return _link->GetEndNode();
+}
+
+bool Line::NoCrossings() const
+{
+    return crossings == nullptr || crossings->empty();
+}
+
+// ---- parameters and point relations -----------------------------------------------------------
+
+void Line::CalculateLineParameters()
+{
+    assert(_link && "_link");
+    if (_valid_parameters)
+    {
+        return;
+    }
+    Node* bp = _link->GetBeginNode();
+    Node* ep = _link->GetEndNode();
+    assert(bp != ep && "bp != ep");
+
+    // Exact 64-bit differences first (no overflow within the safe range), then doubles.
+    nx = static_cast<double>(ep->YCoord() - bp->YCoord());
+    ny = static_cast<double>(bp->XCoord() - ep->XCoord());
+    const double length = std::sqrt(nx * nx + ny * ny);
+    if (length == 0.0)
+    {
+        EngineFatal("length = 0", "CalculateLineParameters");
+    }
+    nx = nx / length;
+    ny = ny / length;
+    offset = -(static_cast<double>(bp->YCoord()) * ny + static_cast<double>(bp->XCoord()) * nx);
+    _valid_parameters = true;
+}
+
+// Signed distance: negative on the left, positive on the right; the margin is inclusive.
+PointSide Line::SideOfPoint(Node* a_node, double& distance, double marge)
+{
+    distance = 0.0;
+    assert(a_node && "a_node");
+    assert(_link && "_link");
+    Node* bp = _link->GetBeginNode();
+    Node* ep = _link->GetEndNode();
+    assert(bp && ep && "bp && ep");
+    assert(bp != ep && "bp!=ep");
+
+    // An end node of the link lies on it by identity, without any arithmetic.
+    if (a_node == bp || a_node == ep)
+    {
+        return POINT_ON_LINE;
+    }
+
+    CalculateLineParameters();
+    distance =
+        (static_cast<double>(a_node->YCoord()) * ny + static_cast<double>(a_node->XCoord()) * nx) +
+        offset;
+    if (distance < -marge)
+    {
+        return POINT_LEFT;
+    }
+    if (distance > marge)
+    {
+        return POINT_RIGHT;
+    }
+    return POINT_ON_LINE;
+}
+
+// POINT_ON_SEGMENT when on the line and inside the link's box grown by marge (inclusive).
+PointSide Line::LocatePoint(Node* a_node, double& distance, double marge)
+{
+    distance = 0.0;
+    assert(a_node && "a_node");
+    assert(_link && "_link");
+    Node* bp = _link->GetBeginNode();
+    Node* ep = _link->GetEndNode();
+    assert(bp && ep && "bp && ep");
+    assert(bp != ep && "bp != ep");
+
+    if (a_node == bp || a_node == ep)
+    {
+        return POINT_ON_SEGMENT;
+    }
+
+    const Coord xmin = bp->XCoord() < ep->XCoord() ? bp->XCoord() : ep->XCoord();
+    const Coord xmax = bp->XCoord() < ep->XCoord() ? ep->XCoord() : bp->XCoord();
+    const Coord ymin = bp->YCoord() < ep->YCoord() ? bp->YCoord() : ep->YCoord();
+    const Coord ymax = bp->YCoord() < ep->YCoord() ? ep->YCoord() : bp->YCoord();
+    const double x = static_cast<double>(a_node->XCoord());
+    const double y = static_cast<double>(a_node->YCoord());
+    const bool in_box =
+        static_cast<double>(xmin) - marge <= x && x <= static_cast<double>(xmax) + marge &&
+        static_cast<double>(ymin) - marge <= y && y <= static_cast<double>(ymax) + marge;
+
+    const PointSide side = SideOfPoint(a_node, distance, marge);
+    if (in_box && side == POINT_ON_LINE)
+    {
+        return POINT_ON_SEGMENT;
+    }
+    return side;
+}
+
+// Truncation toward zero; a y beyond the safe range (X far outside a steep link) is clamped.
+Coord Line::YForX(Coord X)
+{
+    assert(_link && "_link");
+    CalculateLineParameters();
+    const Coord begin_y = _link->GetBeginNode()->YCoord();
+    if (nx == 0.0)
+    {
+        return begin_y;
+    }
+    return ClampToCoord(-(static_cast<double>(X) * nx + offset) / ny, begin_y);
+}
+
+// +0.5 then truncation toward zero: rounds positive values to nearest (halves up) and is off by
+// one for some negative ones, but stays monotone in the exact y, so beam orders are kept.
+Coord Line::YForXRounded(Coord X)
+{
+    assert(_link && "_link");
+    assert(_valid_parameters && "_valid_parameters");
+    const Coord begin_y = _link->GetBeginNode()->YCoord();
+    if (nx == 0.0)
+    {
+        return begin_y;
+    }
+    return ClampToCoord(-(static_cast<double>(X) * nx + offset) / ny + 0.5, begin_y);
+}
+
+// Moves toward the left (negative side) for a positive distance. A coordinate that would leave the
+// safe range is clamped to its bound; a NaN leaves the coordinate as it was.
+void Line::ShiftPoint(LPoint* a_point, double distance)
+{
+    assert(_link && "_link");
+    assert(_valid_parameters && "_valid_parameters");
+    const Coord y = a_point->YCoord();
+    const Coord x = a_point->XCoord();
+    a_point->SetYCoord(ClampToCoord(static_cast<double>(y) + (-ny) * distance, y));
+    a_point->SetXCoord(ClampToCoord(static_cast<double>(x) - distance * nx, x));
+}
+
+// ---- intersection -----------------------------------------------------------------------------
+
+namespace
+{
+
+enum CrossingResult
+{
+    CROSSING_FOUND,
+    CROSSING_PARALLEL,      // denominator exactly 0
+    CROSSING_OUT_OF_RANGE,  // nearly parallel: the point is not finite or beyond the safe range
+};
+
+// Crossing of the two infinite lines, truncated toward zero in each coordinate.
+CrossingResult IntersectLines(const Line& one, const Line& two, Coord& X, Coord& Y)
+{
+    const double denominator = one.nx * two.ny - two.nx * one.ny;
+    if (denominator == 0.0)
+    {
+        return CROSSING_PARALLEL;
+    }
+    const double x = (one.ny * two.offset - two.ny * one.offset) / denominator;
+    const double y = (two.nx * one.offset - one.nx * two.offset) / denominator;
+    if (!CoordFits(x) || !CoordFits(y))
+    {
+        return CROSSING_OUT_OF_RANGE;
+    }
+    X = static_cast<Coord>(x);
+    Y = static_cast<Coord>(y);
+    return CROSSING_FOUND;
+}
+
+}  // namespace
+
+// Exactly parallel lines are a caller fault ("colliniar lines"); a nearly parallel pair, whose
+// crossing cannot be represented, is not one the sweep can split at, so nothing is recorded.
+int Line::CrossWith(Line* lijn)
+{
+    assert(lijn && "lijn");
+    assert(_valid_parameters && lijn->_valid_parameters && "_valid_parameters");
+    Coord X = 0;
+    Coord Y = 0;
+    switch (IntersectLines(*this, *lijn, X, Y))
+    {
+        case CROSSING_FOUND:
+            ShareCrossing(X, Y, lijn);
+            break;
+        case CROSSING_PARALLEL:
+            EngineFatal("colliniar lines", "line");
+        case CROSSING_OUT_OF_RANGE:
+            break;
+    }
+    return 0;
+}
+
+// false for parallel and nearly parallel lines; node is then left as it was.
+bool Line::ComputeCrossing(LPoint* node, Line* lijn)
+{
+    assert(lijn && "lijn");
+    assert(node && "node");
+    assert(_valid_parameters && lijn->_valid_parameters && "_valid_parameters");
+    Coord X = 0;
+    Coord Y = 0;
+    if (IntersectLines(*this, *lijn, X, Y) != CROSSING_FOUND)
+    {
+        return false;
+    }
+    node->SetXCoord(X);
+    node->SetYCoord(Y);
+    return true;
+}
+
+// One new node, entered into both crossing lists; it joins the graph when the links are split.
+void Line::ShareCrossing(Coord X, Coord Y, Line* other_line)
+{
+    assert(other_line && "other_line");
+    assert(other_line->_link && _link && "other_line->_link && _link");
+    Node* node = InsertCrossingAt(X, Y);
+    other_line->InsertCrossing(node);
+}
+
+// ---- crossings along the line -----------------------------------------------------------------
+
+// Keeps the list free of the link's own ends and of duplicates (by identity).
+void Line::InsertCrossing(Node* cross)
+{
+    assert(_link && "_link");
+    if (cross == _link->GetBeginNode() || cross == _link->GetEndNode())
+    {
+        return;
+    }
+    if (crossings == nullptr)
+    {
+        crossings = new DL_List<Node>();
+        crossings->insend(cross);
+        return;
+    }
+    bool present = false;
+    {
+        DL_Iter<Node> search(crossings);
+        present = search.has(cross);
+    }
+    if (!present)
+    {
+        crossings->insend(cross);
+    }
+}
+
+Node* Line::InsertCrossingAt(Coord X, Coord Y)
+{
+    Node* cross = new Node(X, Y);
+    InsertCrossing(cross);
+    return cross;
+}
+
+// Orders along the dominant axis only (y on |dx| = |dy|); equal keys keep insertion order.
+void Line::OrderCrossings()
+{
+    assert(_link && "_link");
+    if (crossings == nullptr)
+    {
+        return;
+    }
+    Node* bp = _link->GetBeginNode();
+    Node* ep = _link->GetEndNode();
+    const Coord adx = CoordAbs(ep->XCoord() - bp->XCoord());
+    const Coord ady = CoordAbs(ep->YCoord() - bp->YCoord());
+    int (*order)(Node*, Node*) = nullptr;
+    if (adx > ady)
+    {
+        order = ep->XCoord() > bp->XCoord() ? AscendingX : DescendingX;
+    }
+    else
+    {
+        order = ep->YCoord() > bp->YCoord() ? AscendingY : DescendingY;
+    }
+    DL_Iter<Node> sorter(crossings);
+    sorter.mergesort(order);
+}
+
+// The link keeps b -> c1 with all its flags; the pieces c1 -> c2, ..., ck -> e are created from the
+// end backwards and each is put at the head of iter's list, so the list then starts c1 -> c2. Two
+// distinct crossing nodes at one position give a zero-length piece: the node merge that follows
+// the split in the preparation removes it before any later sweep sees it.
+bool Line::SplitAtCrossings(DL_Iter<VostaLink>* iter)
+{
+    assert(_link && "_link");
+    assert(iter && "iter");
+    if (crossings == nullptr || crossings->empty())
+    {
+        return false;
+    }
+    if (crossings->count() > 1)
+    {
+        OrderCrossings();
+    }
+
+    Node* last = _link->GetEndNode();
+    last->EraseLink(_link);
+    while (!crossings->empty())
+    {
+        Node* tail = crossings->backitem();
+        VostaLink* piece = new VostaLink(_link->GetGraphNum(), tail, last);
+        piece->SetBinOn();
+        piece->SetGroup(_link->GetGroup());
+        iter->insbegin(piece);
+        last = tail;
+        crossings->removetail();
+    }
+    last->InsertLink(_link);
+    _link->SetEndNode(last);
+
+    delete crossings;
+    crossings = nullptr;
+    return true;
+}

@@ -1,0 +1,94 @@
+// Line: the geometry of one link, the normalised equation of the infinite line through its two
+// nodes (computed lazily), the crossing nodes found on it, and the offset joins of ring building.
+//
+// Sign convention: (nx, ny) = (ey - by, bx - ex) / length, so nx*x + ny*y + offset is the signed
+// distance of (x, y): positive on the right of the link (walking beginnode to endnode, y upward),
+// negative on the left.
+//
+// Ownership: a line does not own its link; it owns its `crossings` list object but not the nodes
+// in it. Parameters are not recomputed when the link's nodes move: rebind (Bind) instead.
+//
+// Numerical guard: every double that becomes a Coord here is first checked with CoordFits; a
+// crossing that would land outside the safe range is treated as parallel.
+#ifndef VOSTA_LINE_H
+#define VOSTA_LINE_H
+
+#include "link.h"
+#include "linked_list.h"
+#include "point.h"
+
+class Node;
+class Graph;
+
+/// Where a point lies relative to a line or a segment.
+enum PointSide
+{
+    POINT_LEFT = 0,
+    POINT_RIGHT = 1,
+    POINT_ON_LINE = 2,
+    POINT_ON_SEGMENT = 3
+};
+
+class Line
+{
+public:
+    Line();
+    /// Bound to a_link (not null, not degenerate within 1 grid unit).
+    explicit Line(VostaLink* a_link);
+    /// Copies parameters and link; the copy has no crossings.
+    Line(const Line& other);
+    Line& operator=(const Line& other);
+    ~Line();
+
+    /// Binds to a_link; the line must hold no crossings.
+    void Bind(VostaLink* a_link);
+    VostaLink* GetLink() const { return _link; }
+    Node* GetBeginNode() const;
+    Node* GetEndNode() const;
+    DL_List<Node>* CrossingList() { return crossings; }
+    bool NoCrossings() const;
+    bool HasValidParameters() const { return _valid_parameters; }
+
+    /// Computes nx, ny, offset once per binding; "length = 0" is fatal.
+    void CalculateLineParameters();
+    PointSide SideOfPoint(Node* a_node, double& distance, double marge);
+    PointSide LocatePoint(Node* a_node, double& distance, double marge);
+    Coord YForX(Coord X);
+    /// Requires valid parameters; +0.5 then truncation toward zero.
+    Coord YForXRounded(Coord X);
+    /// Moves a_point by distance along the normal toward the left (negative side).
+    void ShiftPoint(LPoint* a_point, double distance);
+
+    // Intersection (line.cpp).
+    /// Records the crossing of the two lines as one new node in both crossing lists.
+    int CrossWith(Line* lijn);
+    /// Writes the crossing into node; false when parallel (or the crossing is out of range).
+    bool ComputeCrossing(LPoint* node, Line* lijn);
+    void ShareCrossing(Coord X, Coord Y, Line* other_line);
+
+    // Crossings along the line (line.cpp).
+    void InsertCrossing(Node* cross);
+    Node* InsertCrossingAt(Coord X, Coord Y);
+    void OrderCrossings();
+    /// Splits the link at its crossings, inserting the new pieces at the head of iter's list.
+    bool SplitAtCrossings(DL_Iter<VostaLink>* iter);
+
+    // Offset joins and caps (line_offset.cpp).
+    Node* MiterJoin(Line* nextline, Node* start, double d, Graph* graph);
+    Node* RoundJoin(Line* nextline, Node* start, double d, Graph* graph);
+    bool JoinPossible(Line* nextline, double distance, Node* left, Node* right, Turn& turn);
+    bool MiddleJoin(Line* nextline, Node*& left, Node*& right, double d, Graph* graph);
+    void StartCap(Line* nextline, Node*& left, Node*& right, double distance, Graph* graph);
+    void EndCap(Line* nextline, Node*& left, Node*& right, double distance, Graph* graph);
+
+    double nx;
+    double ny;
+    double offset;
+
+protected:
+    VostaLink* _link;
+    bool _valid_parameters;
+    DL_List<Node>* crossings;
+};
+
+#endif  // VOSTA_LINE_H

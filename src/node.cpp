@@ -1,0 +1,294 @@
+#include "node.h"
+
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+__extension__ typedef __int128 Wide;
+
+// Largest finite double: the key of a vertical direction.
+constexpr double KEY_VERTICAL = DBL_MAX;
+
+// Floor division of exact values (b > 0).
+Wide FloorDiv(Wide a, Wide b)
+{
+    Wide q = a / b;
+    if (a % b != 0 && a < 0)
+    {
+        --q;
+    }
+    return q;
+}
+
+// Nearest multiple of grid, halves toward positive infinity: floor((c + grid / 2) / grid) * grid,
+// evaluated exactly as floor((2c + grid) / (2 grid)) * grid.
+Coord SnapCoord(Coord c, Coord grid)
+{
+    Wide q = FloorDiv(2 * static_cast<Wide>(c) + grid, 2 * static_cast<Wide>(grid));
+    return static_cast<Coord>(q * grid);
+}
+}  // namespace
+
+Node::Node() : _links(new DL_List<VostaLink>()) {}
+
+Node::Node(Coord x, Coord y) : LPoint(x, y), _links(new DL_List<VostaLink>()) {}
+
+// The point copy throws before the list exists, so nothing is left half-built.
+Node::Node(const LPoint* other) : LPoint(other), _links(new DL_List<VostaLink>()) {}
+
+Node::Node(const LPoint& other) : LPoint(other), _links(new DL_List<VostaLink>()) {}
+
+Node::Node(const Node& other) : LPoint(other), _links(new DL_List<VostaLink>()) {}
+
+Node::~Node() { delete _links; }
+
+Node& Node::operator=(const LPoint& other)
+{
+    _x = other.XCoord();
+    _y = other.YCoord();
+    return *this;
+}
+
+Node& Node::operator=(const Node& other)
+{
+    _x = other._x;
+    _y = other._y;
+    return *this;
+}
+
+void Node::InsertLink(VostaLink* link) { _links->insbegin(link); }
+
+// Removes the first entry of link, if any.
+void Node::EraseLink(VostaLink* link)
+{
+    DL_Iter<VostaLink> it(_links);
+    if (it.toitem(link))
+    {
+        it.remove();
+    }
+}
+
+int Node::LinkCount() const { return _links->count(); }
+
+VostaLink* Node::IncomingLink()
+{
+    VostaLink* head = _links->frontitem();
+    if (head == nullptr)
+    {
+        return nullptr;
+    }
+    return head->GetEndNode() == this ? head : _links->backitem();
+}
+
+VostaLink* Node::OutgoingLink()
+{
+    VostaLink* head = _links->frontitem();
+    if (head == nullptr)
+    {
+        return nullptr;
+    }
+    return head->GetBeginNode() == this ? head : _links->backitem();
+}
+
+VostaLink* Node::OtherLink(VostaLink* link)
+{
+    if (link == nullptr)
+    {
+        return nullptr;
+    }
+    if (link == _links->frontitem())
+    {
+        return _links->backitem();
+    }
+    if (link == _links->backitem())
+    {
+        return _links->frontitem();
+    }
+    return nullptr;
+}
+
+// Exact integer rounding: the same result as the double formula wherever that one is exact, and
+// still the nearest multiple for coordinates beyond 2^53.
+void Node::SnapToGrid(Coord grid)
+{
+    assert(grid > 0 && "grid > 0");
+    if (grid <= 0)
+    {
+        return;
+    }
+    _x = SnapCoord(_x, grid);
+    _y = SnapCoord(_y, grid);
+}
+
+int Node::Absorb(Node* other)
+{
+    assert(other != nullptr && "other");
+    if (other == this || other == nullptr)
+    {
+        return 0;
+    }
+    int moved = other->LinkCount();
+    {
+        // Redirect every link end that refers to other; no list changes yet.
+        DL_Iter<VostaLink> theirs(other->_links);
+        for (theirs.tohead(); !theirs.hitroot(); theirs++)
+        {
+            VostaLink* link = theirs.item();
+            if (link->GetEndNode() == other)
+            {
+                link->SetEndNode(this);
+            }
+            if (link->GetBeginNode() == other)
+            {
+                link->SetBeginNode(this);
+            }
+        }
+    }
+    {
+        // One splice to the tail of this node's list, keeping the order.
+        DL_Iter<VostaLink> mine(_links);
+        mine.takeover(other->_links);
+    }
+    delete other;
+    return moved;
+}
+
+VostaLink* Node::SoleUnmarkedOutgoing()
+{
+    if (LinkCount() == 1)
+    {
+        return nullptr;
+    }
+    int marked = 0;
+    VostaLink* firstUnmarked = nullptr;
+    DL_Iter<VostaLink> it(_links);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        VostaLink* link = it.item();
+        if (link->GetMark())
+        {
+            ++marked;
+        }
+        else if (firstUnmarked == nullptr)
+        {
+            firstUnmarked = link;
+        }
+    }
+    if (LinkCount() - marked != 1)
+    {
+        return nullptr;
+    }
+    return firstUnmarked->GetBeginNode() == this ? firstUnmarked : nullptr;
+}
+
+VostaLink* Node::SoleUnmarkedIncoming()
+{
+    if (_links == nullptr || LinkCount() == 1)
+    {
+        return nullptr;
+    }
+    int marked = 0;
+    VostaLink* firstUnmarked = nullptr;
+    DL_Iter<VostaLink> it(_links);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        VostaLink* link = it.item();
+        if (link->GetMark())
+        {
+            ++marked;
+        }
+        else if (firstUnmarked == nullptr)
+        {
+            firstUnmarked = link;
+        }
+    }
+    if (LinkCount() - marked != 1)
+    {
+        return nullptr;
+    }
+    return firstUnmarked->GetEndNode() == this ? firstUnmarked : nullptr;
+}
+
+// Smallest |dy/dx| among the links without bin; on equal keys the earlier link in list order.
+VostaLink* Node::FlattestLink()
+{
+    VostaLink* best = nullptr;
+    double bestKey = 0.0;
+    DL_Iter<VostaLink> it(_links);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        VostaLink* link = it.item();
+        if (link->GetBin())
+        {
+            continue;
+        }
+        Node* far = link->OtherEnd(this);
+        double dx = static_cast<double>(static_cast<Wide>(far->_x) - _x);
+        double dy = static_cast<double>(static_cast<Wide>(far->_y) - _y);
+        double key = dx != 0.0 ? std::fabs(dy / dx) : KEY_VERTICAL;
+        if (best == nullptr || key < bestKey)
+        {
+            best = link;
+            bestKey = key;
+        }
+    }
+    return best;
+}
+
+// The first link that continues prev head to tail within prev's graph.
+VostaLink* Node::ContinueSameGraph(VostaLink* prev)
+{
+    DL_Iter<VostaLink> it(_links);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        VostaLink* link = it.item();
+        if (link == prev || link->GetBin() || link->GetGraphNum() != prev->GetGraphNum())
+        {
+            continue;
+        }
+        bool afterIncoming = prev->GetEndNode() == this && link->GetEndNode() != this;
+        bool afterOutgoing = prev->GetBeginNode() == this && link->GetBeginNode() != this;
+        if (afterIncoming || afterOutgoing)
+        {
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+// Greatest signed dy/dx among the links whose bin equals binvalue; straight up ranks above every
+// finite slope, straight down (and a zero-length direction) below; ties keep the earlier link.
+VostaLink* Node::SteepestLink(bool binvalue)
+{
+    VostaLink* best = nullptr;
+    double bestKey = 0.0;
+    DL_Iter<VostaLink> it(_links);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        VostaLink* link = it.item();
+        if (link->GetBin() != binvalue)
+        {
+            continue;
+        }
+        Node* far = link->OtherEnd(this);
+        Wide dxExact = static_cast<Wide>(far->_x) - _x;
+        Wide dyExact = static_cast<Wide>(far->_y) - _y;
+        double key;
+        if (dxExact != 0)
+        {
+            key = static_cast<double>(dyExact) / static_cast<double>(dxExact);
+        }
+        else
+        {
+            key = dyExact > 0 ? KEY_VERTICAL : -KEY_VERTICAL;
+        }
+        if (best == nullptr || key > bestKey)
+        {
+            best = link;
+            bestKey = key;
+        }
+    }
+    return best;
+}

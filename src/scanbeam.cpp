@@ -1,0 +1,324 @@
+// Scan beam basics: the record pool, beam records and their orderings, the whole-beam operations
+// (y update, the two sorts, the order check) and the beam dump.
+#include "scanbeam.h"
+
+#include <cassert>
+#include <cfloat>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine.h"
+#include "link.h"
+#include "node.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VOSTA_POISON(addr, size) ASAN_POISON_MEMORY_REGION(addr, size)
+#define VOSTA_UNPOISON(addr, size) ASAN_UNPOISON_MEMORY_REGION(addr, size)
+#else
+#define VOSTA_POISON(addr, size) ((void)(addr), (void)(size))
+#define VOSTA_UNPOISON(addr, size) ((void)(addr), (void)(size))
+#endif
+
+// ---- RecordPool ------------------------------------------------------------------------------
+
+int RecordPool::_top = -1;
+void* RecordPool::_blocks[RecordPool::MAX_BLOCKS];
+
+namespace
+{
+// Every block carries its usable size in a header in front of it, so that a pooled block is only
+// handed out for a request it can hold. The header keeps the block maximally aligned.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+std::size_t& BlockCapacity(void* block)
+{
+    return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - kHeader);
+}
+
+void FreeBlock(void* block) { std::free(static_cast<char*>(block) - kHeader); }
+
+// Pooled blocks left when the program ends (records released after the last beam) go back to the
+// system, so that nothing of the pool outlives the program.
+struct PoolDrainAtExit
+{
+    ~PoolDrainAtExit() { RecordPool::Drain(); }
+} s_poolDrainAtExit;
+}  // namespace
+
+// Pops the most recently freed block; takes a new one from the system when the pool is empty.
+void* RecordPool::Allocate(std::size_t size)
+{
+    if (_top >= 0)
+    {
+        void* block = _blocks[_top--];
+        VOSTA_UNPOISON(block, BlockCapacity(block));
+        if (BlockCapacity(block) >= size)
+            return block;
+        FreeBlock(block);
+    }
+    void* raw = std::malloc(kHeader + size);
+    if (raw == nullptr)
+        throw std::bad_alloc();
+    void* block = static_cast<char*>(raw) + kHeader;
+    BlockCapacity(block) = size;
+    return block;
+}
+
+// Pools the block while fewer than MAX_BLOCKS are held; a pooled block is poisoned under the
+// address sanitizer, so a record used after its deletion is caught even though it is not freed.
+void RecordPool::Release(void* block)
+{
+    if (block == nullptr)
+        return;
+    if (_top < MAX_BLOCKS - 1)
+    {
+        _blocks[++_top] = block;
+        VOSTA_POISON(block, BlockCapacity(block));
+        return;
+    }
+    FreeBlock(block);
+}
+
+void RecordPool::Drain()
+{
+    while (_top >= 0)
+    {
+        void* block = _blocks[_top--];
+        VOSTA_UNPOISON(block, BlockCapacity(block));
+        FreeBlock(block);
+    }
+}
+
+int RecordPool::PooledCount() { return _top + 1; }
+
+// ---- BeamRecord ------------------------------------------------------------------------------
+
+// Bound through Bind rather than the checking Line constructor: a link one grid unit long on the
+// diagonal is legal here; only a zero-length link is refused ("length = 0").
+BeamRecord::BeamRecord(VostaLink* link) : Line(), _ysp(0), _dir(GO_RIGHT), _countA(0), _countB(0)
+{
+    assert(link && "link");
+    Bind(link);
+    CalculateLineParameters();
+}
+
+BeamRecord::~BeamRecord() {}
+
+void* BeamRecord::operator new(std::size_t size) { return RecordPool::Allocate(size); }
+
+void BeamRecord::operator delete(void* block) { RecordPool::Release(block); }
+
+// GO_RIGHT for a link toward growing x, or straight down.
+void BeamRecord::CalcDirection()
+{
+    const Node* b = GetBeginNode();
+    const Node* e = GetEndNode();
+    if (e->XCoord() == b->XCoord())
+        _dir = e->YCoord() < b->YCoord() ? GO_RIGHT : GO_LEFT;
+    else
+        _dir = e->XCoord() > b->XCoord() ? GO_RIGHT : GO_LEFT;
+}
+
+// The y of the link at node's x; exact at the link's ends and for vertical links.
+void BeamRecord::CalcYsp(Node* node)
+{
+    Node* b = GetBeginNode();
+    Node* e = GetEndNode();
+    if (node == b || node == e)
+        _ysp = node->YCoord();
+    else if (e->XCoord() == b->XCoord())
+        _ysp = node->YCoord();
+    else if (e->XCoord() == node->XCoord())
+        _ysp = e->YCoord();
+    else if (b->XCoord() == node->XCoord())
+        _ysp = b->YCoord();
+    else
+        _ysp = YForXRounded(node->XCoord());
+}
+
+bool BeamRecord::SameNodes(BeamRecord* other)
+{
+    Node* b1 = GetBeginNode();
+    Node* e1 = GetEndNode();
+    Node* b2 = other->GetBeginNode();
+    Node* e2 = other->GetEndNode();
+    return (b1 == b2 && e1 == e2) || (b1 == e2 && e1 == b2);
+}
+
+// Slope of the link oriented toward growing x (straight down when vertical, so that every
+// vertical record ranks below every finite slope).
+double BeamRecord::OrientedSlope()
+{
+    double dx = static_cast<double>(GetEndNode()->XCoord() - GetBeginNode()->XCoord());
+    double dy = static_cast<double>(GetEndNode()->YCoord() - GetBeginNode()->YCoord());
+    if (Direction() == GO_LEFT)
+    {
+        dx = -dx;
+        dy = -dy;
+    }
+    if (dx != 0.0)
+        return dy / dx;
+    return dy > 0 ? DBL_MAX : -DBL_MAX;
+}
+
+// ---- Orderings -------------------------------------------------------------------------------
+
+int BeamOrderAfter(BeamRecord* a, BeamRecord* b)
+{
+    if (a->_ysp > b->_ysp)
+        return 1;
+    if (a->_ysp < b->_ysp)
+        return -1;
+    // Same point on the sweep line: just right of it the steeper link lies above.
+    double sa = a->OrientedSlope();
+    double sb = b->OrientedSlope();
+    if (sa > sb)
+        return 1;
+    if (sa < sb)
+        return -1;
+    return 0;
+}
+
+int BeamOrderBefore(BeamRecord* a, BeamRecord* b)
+{
+    if (a->_ysp > b->_ysp)
+        return 1;
+    if (a->_ysp < b->_ysp)
+        return -1;
+    // Same point on the sweep line: just left of it the flatter link lies above, so links that
+    // only touch here keep the order they had.
+    double sa = a->OrientedSlope();
+    double sb = b->OrientedSlope();
+    if (sa < sb)
+        return 1;
+    if (sa > sb)
+        return -1;
+    return 0;
+}
+
+// ---- ScanBeam --------------------------------------------------------------------------------
+
+ScanBeam::ScanBeam() : DL_List<BeamRecord>(), _low(nullptr), _BI(this), _sameX(0) {}
+
+ScanBeam::~ScanBeam()
+{
+    // Crossing nodes that no split took over (a sweep ended early by an error) belong to no
+    // link; they may be shared by two records, so they are collected once and deleted.
+    std::vector<Node*> orphans;
+    for (_BI.tohead(); !_BI.hitroot(); _BI++)
+    {
+        DL_List<Node>* cross = _BI.item()->CrossingList();
+        if (cross == nullptr || cross->empty())
+            continue;
+        DL_Iter<Node> ci(cross);
+        for (ci.tohead(); !ci.hitroot(); ci++)
+        {
+            Node* n = ci.item();
+            if (n->LinkCount() != 0)
+                continue;
+            bool known = false;
+            for (Node* o : orphans)
+                known = known || o == n;
+            if (!known)
+                orphans.push_back(n);
+        }
+    }
+    _BI.tohead();
+    while (!_BI.hitroot())
+    {
+        delete _BI.item();
+        _BI.remove();
+    }
+    for (Node* n : orphans)
+        delete n;
+    _BI.Unattach();
+    RecordPool::Drain();
+}
+
+// The sweep visits nodes by ascending x, so previous.x >= current.x means equal x.
+void ScanBeam::SetSameX(Node* previous, Node* current)
+{
+    _sameX = previous->XCoord() >= current->XCoord();
+}
+
+void ScanBeam::UpdateYsp()
+{
+    for (_BI.tohead(); !_BI.hitroot(); _BI++)
+        _BI.item()->CalcYsp(_low);
+}
+
+void ScanBeam::SortBeam() { _BI.mergesort(BeamOrderAfter); }
+
+namespace
+{
+bool WithinGrownBox(const Line* line, const LPoint& p, Coord marge)
+{
+    const Node* b = line->GetBeginNode();
+    const Node* e = line->GetEndNode();
+    Coord xmin = b->XCoord() < e->XCoord() ? b->XCoord() : e->XCoord();
+    Coord xmax = b->XCoord() < e->XCoord() ? e->XCoord() : b->XCoord();
+    Coord ymin = b->YCoord() < e->YCoord() ? b->YCoord() : e->YCoord();
+    Coord ymax = b->YCoord() < e->YCoord() ? e->YCoord() : b->YCoord();
+    return p.XCoord() >= xmin - marge && p.XCoord() <= xmax + marge &&
+           p.YCoord() >= ymin - marge && p.YCoord() <= ymax + marge;
+}
+
+// Called for every neighbouring pair the exchange sort swaps. A swap does not prove a crossing:
+// _ysp is rounded, so a tie broken by slope can swap links that do not meet. The crossing is
+// recorded only when it lies on both links (within the snapping distance); nearly parallel lines
+// (no representable crossing) are never intersected.
+void IntersectSwapped(BeamRecord* a, BeamRecord* b)
+{
+    if (a->SameNodes(b))
+        return;
+    LPoint cross;
+    if (!a->ComputeCrossing(&cross, b))
+        return;
+    Coord marge = g_ActiveEngine->InternalMarge();
+    if (!WithinGrownBox(a, cross, marge) || !WithinGrownBox(b, cross, marge))
+        return;
+    a->ShareCrossing(cross.XCoord(), cross.YCoord(), b);
+}
+}  // namespace
+
+void ScanBeam::ResortBeamIntersect() { _BI.cocktailsort(BeamOrderBefore, IntersectSwapped); }
+
+bool ScanBeam::IsBeamSorted()
+{
+    if (empty())
+        return true;
+    _BI.tohead();
+    BeamRecord* upper = _BI.item();
+    for (_BI++; !_BI.hitroot(); _BI++)
+    {
+        BeamRecord* lower = _BI.item();
+        if (BeamOrderAfter(upper, lower) == -1)
+            return false;
+        upper = lower;
+    }
+    return true;
+}
+
+bool ScanBeam::DumpBeam()
+{
+    std::FILE* file = OpenPlainFile("beam_file", true);
+    if (file == nullptr)
+        return true;
+    std::fprintf(file, "# beam%d\n", count());
+    if (_low != nullptr)
+        std::fprintf(file, " low%lld %lld\n", _low->XCoord(), _low->YCoord());
+    else
+        std::fprintf(file, " low\n");
+    for (_BI.tohead(); !_BI.hitroot(); _BI++)
+    {
+        BeamRecord* rec = _BI.item();
+        std::fprintf(file, " ysp %lld \n", rec->_ysp);
+        std::fprintf(file, "             linkbegin%lld %lldlinkend  %lld %lld",
+                     rec->GetBeginNode()->XCoord(), rec->GetBeginNode()->YCoord(),
+                     rec->GetEndNode()->XCoord(), rec->GetEndNode()->YCoord());
+    }
+    std::fclose(file);
+    return true;
+}

@@ -1,0 +1,4 @@
+#include "scanbeam.h"
+
+bool BeamRecord::Calc_Set_Left_Right(BeamRecord*) { return false; }
+void ScanBeam::SetWindingFlags(int) {}

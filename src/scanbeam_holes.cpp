@@ -1,0 +1,3 @@
+#include "scanbeam.h"
+
+bool ScanBeam::LinkHoles(bool, DL_Iter<VostaLink>*) { return false; }

@@ -1,0 +1,454 @@
+#include "wkt.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vosta
+{
+
+namespace
+{
+
+/// A plain decimal number: optional sign, digits with at most one point (at least one digit),
+/// optional exponent. Hexadecimal floats and words are refused.
+bool IsDecimalNumber(const std::string& t)
+{
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+    {
+        ++i;
+    }
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i)
+    {
+        if (std::isdigit(static_cast<unsigned char>(t[i])))
+        {
+            ++digits;
+        }
+        else if (t[i] == '.' && !point)
+        {
+            point = true;
+        }
+        else
+        {
+            break;
+        }
+    }
+    if (digits == 0)
+    {
+        return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E'))
+    {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        {
+            ++i;
+        }
+        std::size_t expdigits = 0;
+        for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+        {
+            ++expdigits;
+        }
+        if (expdigits == 0)
+        {
+            return false;
+        }
+    }
+    return i == t.size();
+}
+
+std::string PositionText(const std::string& message, int line, int column)
+{
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+}
+
+/// Recursive-descent reader that tracks the line and column of every token.
+class WktReader
+{
+public:
+    WktReader(const std::string& text, const WktReadOptions& options)
+        : _text(text), _options(options)
+    {
+    }
+
+    PolygonSet ReadAll()
+    {
+        PolygonSet result;
+        SkipSpace();
+        if (AtEnd())
+        {
+            Fail("empty input: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION");
+        }
+        while (!AtEnd())
+        {
+            ReadGeometry(result, true);
+            SkipSpace();
+        }
+        return result;
+    }
+
+private:
+    bool AtEnd() const { return _pos >= _text.size(); }
+
+    [[noreturn]] void Fail(const std::string& message) const { FailAt(message, _line, _column); }
+    [[noreturn]] void FailAt(const std::string& message, int line, int column) const
+    {
+        throw WktError(message, line, column);
+    }
+
+    void Advance()
+    {
+        if (_text[_pos] == '\n')
+        {
+            ++_line;
+            _column = 1;
+        }
+        else
+        {
+            ++_column;
+        }
+        ++_pos;
+    }
+
+    void SkipSpace()
+    {
+        while (!AtEnd() && std::isspace(static_cast<unsigned char>(_text[_pos])))
+        {
+            Advance();
+        }
+    }
+
+    /// The token at the current position as it will be shown in a message.
+    std::string Found() const
+    {
+        if (AtEnd())
+        {
+            return "end of input";
+        }
+        std::size_t end = _pos;
+        if (std::isalnum(static_cast<unsigned char>(_text[end])) || _text[end] == '.' ||
+            _text[end] == '-' || _text[end] == '+')
+        {
+            while (end < _text.size() && end - _pos < 20 &&
+                   (std::isalnum(static_cast<unsigned char>(_text[end])) || _text[end] == '.' ||
+                    _text[end] == '-' || _text[end] == '+'))
+            {
+                ++end;
+            }
+        }
+        else
+        {
+            ++end;
+        }
+        return "'" + _text.substr(_pos, end - _pos) + "'";
+    }
+
+    std::string ReadWord()
+    {
+        std::string word;
+        while (!AtEnd() && std::isalpha(static_cast<unsigned char>(_text[_pos])))
+        {
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(_text[_pos])));
+            Advance();
+        }
+        return word;
+    }
+
+    void Expect(char c)
+    {
+        SkipSpace();
+        if (AtEnd() || _text[_pos] != c)
+        {
+            Fail(std::string("expected '") + c + "' but found " + Found());
+        }
+        Advance();
+    }
+
+    /// Consumes ',' and returns true, or sees ')' and returns false (consuming it).
+    bool NextOrClose()
+    {
+        SkipSpace();
+        if (!AtEnd() && _text[_pos] == ',')
+        {
+            Advance();
+            return true;
+        }
+        if (!AtEnd() && _text[_pos] == ')')
+        {
+            Advance();
+            return false;
+        }
+        Fail("expected ',' or ')' but found " + Found());
+    }
+
+    /// True (and consumed) when the next word is EMPTY; otherwise expects '('.
+    bool ReadEmptyOrOpen()
+    {
+        SkipSpace();
+        if (!AtEnd() && std::isalpha(static_cast<unsigned char>(_text[_pos])))
+        {
+            const int line = _line, column = _column;
+            const std::string word = ReadWord();
+            if (word == "EMPTY")
+            {
+                return true;
+            }
+            if (word == "Z" || word == "M" || word == "ZM")
+            {
+                FailAt("only 2-D coordinates are supported", line, column);
+            }
+            FailAt("expected '(' or EMPTY but found '" + word + "'", line, column);
+        }
+        Expect('(');
+        return false;
+    }
+
+    void ReadGeometry(PolygonSet& result, bool allowCollection)
+    {
+        SkipSpace();
+        const int line = _line, column = _column;
+        const std::string word = ReadWord();
+        if (word == "POLYGON")
+        {
+            Polygon polygon;
+            if (ReadPolygonText(polygon))
+            {
+                result.push_back(std::move(polygon));
+            }
+        }
+        else if (word == "MULTIPOLYGON")
+        {
+            if (ReadEmptyOrOpen())
+            {
+                return;
+            }
+            do
+            {
+                Polygon polygon;
+                if (ReadPolygonText(polygon))
+                {
+                    result.push_back(std::move(polygon));
+                }
+            } while (NextOrClose());
+        }
+        else if (word == "GEOMETRYCOLLECTION" && allowCollection)
+        {
+            if (ReadEmptyOrOpen())
+            {
+                return;
+            }
+            do
+            {
+                ReadGeometry(result, true);
+            } while (NextOrClose());
+        }
+        else
+        {
+            const std::string found = word.empty() ? Found() : "'" + word + "'";
+            FailAt("expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found " + found,
+                   line, column);
+        }
+    }
+
+    /// Reads "EMPTY" (returns false) or a parenthesised list of rings (returns true).
+    bool ReadPolygonText(Polygon& polygon)
+    {
+        if (ReadEmptyOrOpen())
+        {
+            return false;
+        }
+        bool first = true;
+        do
+        {
+            Ring ring = ReadRing();
+            if (first)
+            {
+                polygon.outer = std::move(ring);
+                first = false;
+            }
+            else
+            {
+                polygon.holes.push_back(std::move(ring));
+            }
+        } while (NextOrClose());
+        return true;
+    }
+
+    Ring ReadRing()
+    {
+        SkipSpace();
+        const int line = _line, column = _column;
+        Expect('(');
+        Ring ring;
+        do
+        {
+            PointD p;
+            p.x = ReadNumber();
+            p.y = ReadNumber();
+            ring.push_back(p);
+        } while (NextOrClose());
+        if (ring.size() < 4)
+        {
+            FailAt("ring has " + std::to_string(ring.size()) +
+                       " points: a closed ring needs at least 4 (the first repeated at the end)",
+                   line, column);
+        }
+        if (ring.front() != ring.back())
+        {
+            FailAt("ring is not closed: its last point differs from its first", line, column);
+        }
+        ring.pop_back();
+        return ring;
+    }
+
+    double ReadNumber()
+    {
+        SkipSpace();
+        const int line = _line, column = _column;
+        const std::size_t start = _pos;
+        while (!AtEnd() && (std::isalnum(static_cast<unsigned char>(_text[_pos])) ||
+                            _text[_pos] == '.' || _text[_pos] == '-' || _text[_pos] == '+'))
+        {
+            Advance();
+        }
+        const std::string token = _text.substr(start, _pos - start);
+        if (token.empty())
+        {
+            Fail("expected a number but found " + Found());
+        }
+        std::string lower;
+        for (char c : token)
+        {
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos)
+        {
+            FailAt("coordinate '" + token + "' is not a finite number", line, column);
+        }
+        if (!IsDecimalNumber(token))
+        {
+            FailAt("expected a number but found '" + token + "'", line, column);
+        }
+        const double value = std::strtod(token.c_str(), nullptr);
+        if (!std::isfinite(value) || std::fabs(value) > _options.max_abs)
+        {
+            FailAt("coordinate '" + token + "' is beyond the safe range of ±" +
+                       FormatNumber(_options.max_abs),
+                   line, column);
+        }
+        return value;
+    }
+
+    const std::string& _text;
+    WktReadOptions _options;
+    std::size_t _pos = 0;
+    int _line = 1;
+    int _column = 1;
+};
+
+void AppendRing(std::string& out, const Ring& ring, int decimals)
+{
+    out += '(';
+    for (std::size_t i = 0; i <= ring.size(); ++i)
+    {
+        const PointD& p = ring[i % ring.size()];
+        if (i > 0)
+        {
+            out += ", ";
+        }
+        out += FormatNumber(p.x, decimals);
+        out += ' ';
+        out += FormatNumber(p.y, decimals);
+    }
+    out += ')';
+}
+
+}  // namespace
+
+WktError::WktError(const std::string& message, int line, int column)
+    : std::runtime_error(PositionText(message, line, column)),
+      _message(message),
+      _line(line),
+      _column(column)
+{
+}
+
+PolygonSet ReadWkt(const std::string& text, const WktReadOptions& options)
+{
+    WktReader reader(text, options);
+    return reader.ReadAll();
+}
+
+std::string FormatNumber(double value, int decimals)
+{
+    if (value == 0.0)
+    {
+        return "0";
+    }
+    char buffer[64];
+    if (decimals >= 0)
+    {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 30 ? 30 : decimals, value);
+        std::string text = buffer;
+        if (text.find('.') != std::string::npos)
+        {
+            while (text.back() == '0')
+            {
+                text.pop_back();
+            }
+            if (text.back() == '.')
+            {
+                text.pop_back();
+            }
+        }
+        return text == "-0" ? "0" : text;
+    }
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+    {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    // The shortest %g form that reads back to the same double.
+    for (int precision = 1; precision <= 17; ++precision)
+    {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        if (std::strtod(buffer, nullptr) == value)
+        {
+            break;
+        }
+    }
+    return buffer;
+}
+
+std::string WriteWkt(const PolygonSet& set, int decimals)
+{
+    if (set.empty())
+    {
+        return "MULTIPOLYGON EMPTY";
+    }
+    std::string out = "MULTIPOLYGON (";
+    for (std::size_t i = 0; i < set.size(); ++i)
+    {
+        if (i > 0)
+        {
+            out += ", ";
+        }
+        out += '(';
+        AppendRing(out, set[i].outer, decimals);
+        for (const Ring& hole : set[i].holes)
+        {
+            out += ", ";
+            AppendRing(out, hole, decimals);
+        }
+        out += ')';
+    }
+    out += ')';
+    return out;
+}
+
+}  // namespace vosta

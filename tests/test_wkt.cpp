@@ -1,0 +1,119 @@
+// Reading and writing Well-Known Text polygon sets.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "wkt.h"
+
+using vosta::PolygonSet;
+using vosta::ReadWkt;
+using vosta::WktError;
+using vosta::WriteWkt;
+
+TEST(WktRead, PolygonWithHole)
+{
+    const PolygonSet set =
+        ReadWkt("POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].outer.size(), 4u);  // closing point dropped
+    ASSERT_EQ(set[0].holes.size(), 1u);
+    EXPECT_EQ(set[0].holes[0].size(), 4u);
+    EXPECT_DOUBLE_EQ(vosta::PolygonSetArea(set), 96.0);
+}
+
+TEST(WktRead, MultiPolygonCollectionsAndEmptyForms)
+{
+    const PolygonSet set = ReadWkt(
+        "multipolygon (((0 0, 1 0, 1 1, 0 0)), EMPTY, ((5 5, 6 5, 6 6, 5 5)))\n"
+        "GEOMETRYCOLLECTION (POLYGON EMPTY, MULTIPOLYGON EMPTY,\n"
+        "  GEOMETRYCOLLECTION (POLYGON ((-1 -1, -2 -1, -2 -2, -1 -1))))\n"
+        "GEOMETRYCOLLECTION EMPTY");
+    ASSERT_EQ(set.size(), 3u);
+    EXPECT_DOUBLE_EQ(set[2].outer[0].x, -1.0);
+}
+
+TEST(WktRead, NumberForms)
+{
+    const PolygonSet set = ReadWkt("POLYGON((1e2 -2.5E-1, +3 .5, 4. 0, 1e2 -0.25))");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_DOUBLE_EQ(set[0].outer[0].x, 100.0);
+    EXPECT_DOUBLE_EQ(set[0].outer[0].y, -0.25);
+    EXPECT_DOUBLE_EQ(set[0].outer[1].y, 0.5);
+}
+
+TEST(WktWrite, RoundTripKeepsEveryDouble)
+{
+    const std::string text =
+        "MULTIPOLYGON (((0 0, 10 0, 10 10, 0 0)), ((0.1 0.2, 123456789012345 -3.25, 0.30000000000000004 7, "
+        "0.1 0.2), (1 1, 2 2, 3 1, 1 1)))";
+    EXPECT_EQ(WriteWkt(ReadWkt(text)), text);
+    EXPECT_EQ(WriteWkt(PolygonSet()), "MULTIPOLYGON EMPTY");
+}
+
+TEST(WktWrite, FixedDecimalsCutTrailingZeros)
+{
+    EXPECT_EQ(vosta::FormatNumber(2.5, 4), "2.5");
+    EXPECT_EQ(vosta::FormatNumber(-0.00001, 2), "0");
+    EXPECT_EQ(vosta::FormatNumber(100.0, 3), "100");
+    EXPECT_EQ(vosta::FormatNumber(-1.125, 2), "-1.12");
+}
+
+struct MalformedCase
+{
+    const char* name;
+    const char* text;
+    int line;
+    int column;
+    const char* message;  // a part of the expected message
+};
+
+class WktMalformed : public testing::TestWithParam<MalformedCase>
+{
+};
+
+TEST_P(WktMalformed, ReportsPositionAndExpectation)
+{
+    const MalformedCase& c = GetParam();
+    try
+    {
+        ReadWkt(c.text);
+        FAIL() << "no error for " << c.text;
+    }
+    catch (const WktError& error)
+    {
+        EXPECT_EQ(error.Line(), c.line) << error.what();
+        EXPECT_EQ(error.Column(), c.column) << error.what();
+        EXPECT_NE(error.Message().find(c.message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WktMalformed,
+    testing::Values(
+        MalformedCase{"Empty", "  \n ", 2, 2, "empty input"},
+        MalformedCase{"UnclosedRing", "POLYGON ((0 0, 1 0, 1 1, 0 1))", 1, 10, "not closed"},
+        MalformedCase{"TooFewPoints", "POLYGON ((0 0, 1 0, 0 0))", 1, 10, "at least 4"},
+        MalformedCase{"MissingClosingParenthesis", "POLYGON ((0 0, 1 0, 1 1, 0 0)", 1, 30,
+                      "expected ',' or ')'"},
+        MalformedCase{"MissingOpeningParenthesis", "POLYGON (0 0, 1 0, 1 1, 0 0))", 1, 10,
+                      "expected '('"},
+        MalformedCase{"LetterForNumber", "POLYGON ((0 0, 1 x, 1 1, 0 0))", 1, 18,
+                      "expected a number but found 'x'"},
+        MalformedCase{"NaN", "POLYGON ((0 0, 1 NaN, 1 1, 0 0))", 1, 18, "not a finite number"},
+        MalformedCase{"Infinity", "POLYGON ((0 0, 1 0, -inf 1, 0 0))", 1, 21,
+                      "not a finite number"},
+        MalformedCase{"Overflow", "POLYGON ((0 0, 1 0, 1e400 1, 0 0))", 1, 21, "safe range"},
+        MalformedCase{"BeyondSafeRange", "POLYGON ((0 0, 1 0, 1 2e15, 0 0))", 1, 23,
+                      "safe range"},
+        MalformedCase{"TrailingGarbage", "POLYGON ((0 0, 1 0, 1 1, 0 0)) garbage", 1, 32,
+                      "expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION"},
+        MalformedCase{"UnknownGeometry", "LINESTRING (0 0, 1 1)", 1, 1, "found 'LINESTRING'"},
+        MalformedCase{"ThreeDimensions", "POLYGON Z ((0 0 0, 1 0 0, 1 1 0, 0 0 0))", 1, 9,
+                      "2-D"},
+        MalformedCase{"SecondLine", "POLYGON ((0 0, 1 0,\n 1 1, 0 0)),", 2, 12,
+                      "expected POLYGON"},
+        MalformedCase{"MissingCoordinate", "POLYGON ((0 0, 1, 1 1, 0 0))", 1, 17,
+                      "expected a number but found ','"},
+        MalformedCase{"HexFloat", "POLYGON ((0x10 0, 1 0, 1 1, 0x10 0))", 1, 11,
+                      "expected a number"}),
+    [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
