@@ -65,9 +65,15 @@ void Graph::TakeOverLinks(Graph* other)
     it.takeover(other->_links);
 }
 
-VostaLink* Graph::FirstLink() { return _links->frontitem(); }
+VostaLink* Graph::FirstLink()
+{
+    return _links->frontitem();
+}
 
-int Graph::LinkCount() const { return _links->count(); }
+int Graph::LinkCount() const
+{
+    return _links->count();
+}
 
 // Skips taken links; the higher end of the first free one, the beginnode on equal y.
 Node* Graph::NextTopNode(DL_Iter<VostaLink>* iter)

@@ -26,7 +26,10 @@ VostaLink::VostaLink(int graphnr, Node* begin, Node* end)
 
 VostaLink::VostaLink(Node* begin, Node* end) : VostaLink(0, begin, end) {}
 
-VostaLink::~VostaLink() { Detach(); }
+VostaLink::~VostaLink()
+{
+    Detach();
+}
 
 Node* VostaLink::LowerEnd() const
 {
@@ -54,7 +57,10 @@ void VostaLink::StartAt(Node* node)
     }
 }
 
-bool VostaLink::EndsCoincide(Coord marge) const { return beginnode->CloseTo(*endnode, marge); }
+bool VostaLink::EndsCoincide(Coord marge) const
+{
+    return beginnode->CloseTo(*endnode, marge);
+}
 
 // Moves one end from oldnode to newnode with the list bookkeeping; oldnode is not deleted even
 // when it is left without links (the caller decides).

@@ -42,7 +42,10 @@ Node::Node(const LPoint& other) : LPoint(other), _links(new DL_List<VostaLink>()
 
 Node::Node(const Node& other) : LPoint(other), _links(new DL_List<VostaLink>()) {}
 
-Node::~Node() { delete _links; }
+Node::~Node()
+{
+    delete _links;
+}
 
 Node& Node::operator=(const LPoint& other)
 {
@@ -58,7 +61,10 @@ Node& Node::operator=(const Node& other)
     return *this;
 }
 
-void Node::InsertLink(VostaLink* link) { _links->insbegin(link); }
+void Node::InsertLink(VostaLink* link)
+{
+    _links->insbegin(link);
+}
 
 // Removes the first entry of link, if any.
 void Node::EraseLink(VostaLink* link)
@@ -70,7 +76,10 @@ void Node::EraseLink(VostaLink* link)
     }
 }
 
-int Node::LinkCount() const { return _links->count(); }
+int Node::LinkCount() const
+{
+    return _links->count();
+}
 
 VostaLink* Node::IncomingLink()
 {

@@ -161,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{"half_up_positive", 15, 25, 10, 20, 30},
                       SnapCase{"on_grid", -30, 40, 10, -30, 40},
                       SnapCase{"negative_below_half", -16, -14, 10, -20, -10},
-                      SnapCase{"grid_one", 7, -7, 1, 7, -7},
-                      SnapCase{"odd_grid", 1, 2, 3, 0, 3},
+                      SnapCase{"grid_one", 7, -7, 1, 7, -7}, SnapCase{"odd_grid", 1, 2, 3, 0, 3},
                       SnapCase{"odd_grid_negative", -1, -2, 3, 0, -3},
                       // Beyond 2^53 a double can no longer tell these apart.
                       SnapCase{"large_half_up", kMax - 1, -(kMax - 1), 2, kMax, -(kMax - 2)},

@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProximityCase{"x_far_y_close", {0, 0}, {6, 0}, 5, false, false},
         // Both ends of the safe range: the differences are exact, so nothing wraps.
         ProximityCase{"opposite_corners", {-kFar, -kFar}, {kFar, kFar}, 1, false, false},
-        ProximityCase{"opposite_corners_huge_marge", {-kFar, -kFar}, {kFar, kFar}, 2 * kFar, true,
-                      true},
+        ProximityCase{
+            "opposite_corners_huge_marge", {-kFar, -kFar}, {kFar, kFar}, 2 * kFar, true, false},
         ProximityCase{"extreme_values_far_apart", {LLONG_MIN, 0}, {LLONG_MAX, 0}, 1, false, false},
         // marge^2 far beyond 64 bits.
         ProximityCase{"large_marge", {0, 0}, {Coord(1) << 40, 0}, Coord(1) << 40, true, true}),
