@@ -74,7 +74,8 @@ private:
 class Bool_Engine;
 
 /// The engine through which every part of the system reads its settings and reports. Set by the
-/// engine's constructor and by MakeCurrent; never reset.
+/// engine's constructor and by MakeCurrent; reset to null when that engine is deleted, so that no
+/// report reaches a deleted engine.
 extern Bool_Engine* g_ActiveEngine;
 
 /// Fatal report through the active engine: ReportFatal, and a throw of Bool_Engine_Error(" Fatal

@@ -9,7 +9,9 @@
 // in it. Parameters are not recomputed when the link's nodes move: rebind (Bind) instead.
 //
 // Numerical guard: every double that becomes a Coord here is first checked with CoordFits; a
-// crossing that would land outside the safe range is treated as parallel.
+// crossing that would land outside the safe range is treated as parallel; a y (YForX,
+// YForXRounded) or shifted coordinate (ShiftPoint) beyond it is clamped to +-VOSTA_MAX_COORD,
+// which keeps orders monotone (a NaN keeps the begin node's y, or the point's coordinate).
 #ifndef VOSTA_LINE_H
 #define VOSTA_LINE_H
 
@@ -33,7 +35,7 @@ class Line
 {
 public:
     Line();
-    /// Bound to a_link (not null, not degenerate within 1 grid unit).
+    /// Bound to a_link (not null; a link of one grid unit is fine, zero length is "length = 0").
     explicit Line(VostaLink* a_link);
     /// Copies parameters and link; the copy has no crossings.
     Line(const Line& other);

@@ -5,8 +5,8 @@
 
 #include "line.h"
 
-// Head-to-tail walk with a local iterator (so the query nests with none of the node queries that
-// share g_NodeLinkIter); on a CompareTurns tie the earlier candidate in list order stays.
+// Head-to-tail walk with a local iterator, which leaves g_NodeLinkIter free for the caller; on a
+// CompareTurns tie the earlier candidate in list order stays.
 VostaLink* Node::NextContourLink(VostaLink* prev, Turn side)
 {
     assert(prev && "prev");
