@@ -23,6 +23,7 @@
 
 // ---- RecordPool ------------------------------------------------------------------------------
 
+const int RecordPool::MAX_BLOCKS;
 int RecordPool::_top = -1;
 void* RecordPool::_blocks[RecordPool::MAX_BLOCKS];
 
@@ -37,7 +38,10 @@ std::size_t& BlockCapacity(void* block)
     return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - kHeader);
 }
 
-void FreeBlock(void* block) { std::free(static_cast<char*>(block) - kHeader); }
+void FreeBlock(void* block)
+{
+    std::free(static_cast<char*>(block) - kHeader);
+}
 
 // Pooled blocks left when the program ends (records released after the last beam) go back to the
 // system, so that nothing of the pool outlives the program.
@@ -91,7 +95,10 @@ void RecordPool::Drain()
     }
 }
 
-int RecordPool::PooledCount() { return _top + 1; }
+int RecordPool::PooledCount()
+{
+    return _top + 1;
+}
 
 // ---- BeamRecord ------------------------------------------------------------------------------
 
@@ -106,9 +113,15 @@ BeamRecord::BeamRecord(VostaLink* link) : Line(), _ysp(0), _dir(GO_RIGHT), _coun
 
 BeamRecord::~BeamRecord() {}
 
-void* BeamRecord::operator new(std::size_t size) { return RecordPool::Allocate(size); }
+void* BeamRecord::operator new(std::size_t size)
+{
+    return RecordPool::Allocate(size);
+}
 
-void BeamRecord::operator delete(void* block) { RecordPool::Release(block); }
+void BeamRecord::operator delete(void* block)
+{
+    RecordPool::Release(block);
+}
 
 // GO_RIGHT for a link toward growing x, or straight down.
 void BeamRecord::CalcDirection()
@@ -249,7 +262,10 @@ void ScanBeam::UpdateYsp()
         _BI.item()->CalcYsp(_low);
 }
 
-void ScanBeam::SortBeam() { _BI.mergesort(BeamOrderAfter); }
+void ScanBeam::SortBeam()
+{
+    _BI.mergesort(BeamOrderAfter);
+}
 
 namespace
 {
@@ -261,17 +277,25 @@ bool WithinGrownBox(const Line* line, const LPoint& p, Coord marge)
     Coord xmax = b->XCoord() < e->XCoord() ? e->XCoord() : b->XCoord();
     Coord ymin = b->YCoord() < e->YCoord() ? b->YCoord() : e->YCoord();
     Coord ymax = b->YCoord() < e->YCoord() ? e->YCoord() : b->YCoord();
-    return p.XCoord() >= xmin - marge && p.XCoord() <= xmax + marge &&
-           p.YCoord() >= ymin - marge && p.YCoord() <= ymax + marge;
+    return p.XCoord() >= xmin - marge && p.XCoord() <= xmax + marge && p.YCoord() >= ymin - marge &&
+           p.YCoord() <= ymax + marge;
+}
+
+bool ShareANode(const Line* a, const Line* b)
+{
+    return a->GetBeginNode() == b->GetBeginNode() || a->GetBeginNode() == b->GetEndNode() ||
+           a->GetEndNode() == b->GetBeginNode() || a->GetEndNode() == b->GetEndNode();
 }
 
 // Called for every neighbouring pair the exchange sort swaps. A swap does not prove a crossing:
 // _ysp is rounded, so a tie broken by slope can swap links that do not meet. The crossing is
 // recorded only when it lies on both links (within the snapping distance); nearly parallel lines
-// (no representable crossing) are never intersected.
+// (no representable crossing) are never intersected. Two links with a node in common (SameNodes
+// among them) meet only at that node, so they are never intersected either: a crossing there
+// would only add a second node on the same point.
 void IntersectSwapped(BeamRecord* a, BeamRecord* b)
 {
-    if (a->SameNodes(b))
+    if (ShareANode(a, b))
         return;
     LPoint cross;
     if (!a->ComputeCrossing(&cross, b))
@@ -283,7 +307,10 @@ void IntersectSwapped(BeamRecord* a, BeamRecord* b)
 }
 }  // namespace
 
-void ScanBeam::ResortBeamIntersect() { _BI.cocktailsort(BeamOrderBefore, IntersectSwapped); }
+void ScanBeam::ResortBeamIntersect()
+{
+    _BI.cocktailsort(BeamOrderBefore, IntersectSwapped);
+}
 
 bool ScanBeam::IsBeamSorted()
 {

@@ -1,3 +1,99 @@
+// Hole linking: every hole is joined to the contour directly above it by two coincident vertical
+// bridge links, so that one walk runs along the outer contour, down, around the hole and back.
 #include "scanbeam.h"
 
-bool ScanBeam::LinkHoles(bool, DL_Iter<VostaLink>*) { return false; }
+#include <cassert>
+
+#include "link.h"
+#include "node.h"
+
+namespace
+{
+// Builds the bridge from the point of the record's link straight above hole node H down to H; H
+// is replaced by two nodes and deleted. New links go to the head of iter's list.
+void BuildBridge(VostaLink* link, Node* hole, DL_Iter<VostaLink>* iter)
+{
+    Line line;
+    line.Bind(link);
+    line.CalculateLineParameters();
+    const Coord y = line.YForX(hole->XCoord());
+
+    Node* left = link->GetBeginNode()->XCoord() < link->GetEndNode()->XCoord()
+                     ? link->GetBeginNode()
+                     : link->GetEndNode();
+    Node* n1 = new Node(hole->XCoord(), y);
+    Node* n4 = new Node(hole->XCoord(), y);
+    Node* n2 = new Node(hole->XCoord(), hole->YCoord());
+    Node* n3 = new Node(hole->XCoord(), hole->YCoord());
+
+    VostaLink* k1 = new VostaLink(0, left, n1);
+    VostaLink* k2 = new VostaLink(0, n1, n2);
+    VostaLink* k3 = new VostaLink(0, n3, n4);
+    k1->SetGraphNum(0);
+    k2->SetGraphNum(0);
+    k3->SetGraphNum(0);
+
+    link->ReplaceNode(left, n4);
+
+    assert(hole->LinkCount() == 2 && "hole node has two links");
+    VostaLink* incoming = hole->IncomingLink();
+    VostaLink* outgoing = hole->OutgoingLink();
+    incoming->ReplaceNode(hole, n3);
+    outgoing->ReplaceNode(hole, n2);
+
+    k1->SetInHole(link->GetInHole());
+    k2->SetInHole(link->GetInHole());
+    k3->SetInHole(link->GetInHole());
+    k2->SetBridge(1);
+    k3->SetBridge(1);
+
+    iter->insbegin(k1);
+    iter->insbegin(k2);
+    iter->insbegin(k3);
+
+    delete hole;
+}
+}  // namespace
+
+// With _BI on record R: bridges the hole nodes handed to R, then hands the top node of a hole
+// whose first link is R's to the record above R. True when a node was handed over.
+bool ScanBeam::LinkHoles(bool insertion, DL_Iter<VostaLink>* iter)
+{
+    BeamRecord* rec = _BI.item();
+    VostaLink* link = rec->GetLink();
+
+    if (!rec->NoCrossings())
+    {
+        DL_List<Node>* waiting = rec->CrossingList();
+        while (!waiting->empty())
+        {
+            Node* hole = waiting->frontitem();
+            waiting->removehead();
+            BuildBridge(link, hole, iter);
+        }
+    }
+
+    if (link->GetHoleStart() && rec != frontitem())
+    {
+        assert(_BI.item()->Direction() == GO_LEFT && "_BI.item()->Direction()==GO_LEFT");
+        Node* hole = nullptr;
+        if (insertion)
+        {
+            if (link->GetBeginNode()->YCoord() <= link->GetEndNode()->YCoord())
+                hole = link->GetEndNode();
+        }
+        else
+        {
+            hole = link->GetBeginNode();
+        }
+        if (hole != nullptr)
+        {
+            _BI--;
+            _BI.item()->InsertCrossing(hole);
+            _BI++;
+            link->SetHoleStart(0);
+            return true;
+        }
+    }
+    return false;
+}

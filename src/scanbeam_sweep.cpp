@@ -1,6 +1,361 @@
+// The sweep steps of the scan beam: taking in the links of a node, moving the beam to the next
+// node and letting go of the links that end there, and the work of the two crossing passes.
 #include "scanbeam.h"
 
-bool ScanBeam::InsertNodeLinks(BeamPassType, DL_Iter<VostaLink>*) { return false; }
-bool ScanBeam::MoveToNode(BeamPassType, DL_Iter<VostaLink>*) { return false; }
-int ScanBeam::FindNodeOnLinks() { return 0; }
-int ScanBeam::FindVerticalCrossings(Line*) { return 0; }
+#include <cassert>
+
+#include "engine.h"
+#include "link.h"
+#include "node.h"
+
+namespace
+{
+bool Touches(const BeamRecord* rec, const Node* node)
+{
+    return rec->GetBeginNode() == node || rec->GetEndNode() == node;
+}
+
+// At an x where the record's link ends, its point at that x is the end node itself: a node near
+// it is a node beside a node, which the node merge handles. Registering it there would bend the
+// link into a spur through the node (at exactly marge, where the strict merge leaves the two
+// apart), and every later round of node passes would add another coincident piece.
+bool PassesOver(const BeamRecord* rec, const Node* node)
+{
+    return rec->GetBeginNode()->XCoord() != node->XCoord() &&
+           rec->GetEndNode()->XCoord() != node->XCoord();
+}
+
+bool IsVertical(const VostaLink* link)
+{
+    return link->GetBeginNode()->XCoord() == link->GetEndNode()->XCoord();
+}
+
+// A link whose ends lie on one point has no line; it can get no record and bounds no area.
+bool IsPoint(const VostaLink* link)
+{
+    return link->GetBeginNode() == link->GetEndNode() ||
+           (link->GetBeginNode()->XCoord() == link->GetEndNode()->XCoord() &&
+            link->GetBeginNode()->YCoord() == link->GetEndNode()->YCoord());
+}
+
+bool SharesEnd(const VostaLink* a, const VostaLink* b)
+{
+    return a->GetBeginNode() == b->GetBeginNode() || a->GetBeginNode() == b->GetEndNode() ||
+           a->GetEndNode() == b->GetBeginNode() || a->GetEndNode() == b->GetEndNode();
+}
+}  // namespace
+
+// Takes in every link of _low not yet taken, steepest first, and does the pass work on each.
+bool ScanBeam::InsertNodeLinks(BeamPassType type, DL_Iter<VostaLink>* iter)
+{
+    _low = iter->item()->GetBeginNode();
+    bool result = false;
+    for (;;)
+    {
+        VostaLink* link = _low->SteepestLink(false);
+        if (link == nullptr)
+            return result;
+
+        if (IsPoint(link))
+        {
+            // Nothing to do: a zero-length link would raise "length = 0" in a record.
+        }
+        else if (IsVertical(link) &&
+                 (type == NODE_ON_LINK || type == LINK_INTERSECT || type == LINK_HOLES))
+        {
+            switch (type)
+            {
+                case NODE_ON_LINK:
+                {
+                    BeamRecord* rec = new BeamRecord(link);
+                    rec->_ysp = _low->YCoord();
+                    rec->CalcDirection();
+                    _BI.insbefore(rec);
+                    _BI--;
+                    FindNodeOnLinks();
+                    delete rec;
+                    _BI.remove();
+                    break;
+                }
+                case LINK_INTERSECT:
+                {
+                    Line vline;
+                    vline.Bind(link);
+                    vline.CalculateLineParameters();
+                    FindVerticalCrossings(&vline);
+                    vline.SplitAtCrossings(iter);
+                    break;
+                }
+                case LINK_HOLES:
+                case SET_GROUP_FLAGS:
+                case SET_WINDING:
+                    break;
+            }
+        }
+        else
+        {
+            BeamRecord* rec = new BeamRecord(link);
+            rec->_ysp = _low->YCoord();
+            rec->CalcDirection();
+            _BI.insbefore(rec);
+            switch (type)
+            {
+                case NODE_ON_LINK:
+                    _BI--;
+                    FindNodeOnLinks();
+                    _BI++;
+                    break;
+                case LINK_INTERSECT:
+                    break;
+                case SET_GROUP_FLAGS:
+                {
+                    _BI--;
+                    _BI--;
+                    BeamRecord* above = _BI.hitroot() ? nullptr : _BI.item();
+                    _BI++;
+                    if (rec->Calc_Set_Left_Right(above))
+                    {
+                        delete rec;
+                        _BI.remove();
+                    }
+                    else
+                    {
+                        _BI++;
+                    }
+                    break;
+                }
+                case LINK_HOLES:
+                    _BI--;
+                    if (LinkHoles(true, iter))
+                        result = true;
+                    _BI++;
+                    break;
+                case SET_WINDING:
+                    _BI--;
+                    SetWindingFlags(link->GetGraphNum());
+                    _BI++;
+                    break;
+            }
+        }
+        link->SetBinOn();
+    }
+}
+
+namespace
+{
+// Puts _BI on the first record whose _ysp is below _low (past the tail when there is none).
+void PlaceBelowLow(ScanBeam* beam)
+{
+    const Coord y = beam->_low->YCoord();
+    DL_Iter<BeamRecord>& bi = beam->_BI;
+    for (bi.tohead(); !bi.hitroot(); bi++)
+    {
+        if (bi.item()->_ysp < y)
+            return;
+    }
+}
+
+// The walk of the flag passes that lets go of the records touching _low (recalc: give every other
+// record its _ysp at _low on the way). In a consistent beam the touching records form one group
+// of neighbours, and _BI ends on the record that follows the group (or on the first record below
+// _low when that comes first). A second group met after that position was remembered means that
+// the beam is out of order: the walk re-sorts the beam and restarts once; if the re-sorted beam
+// still splits the touching records, the walk goes on over the whole beam and lets go of every
+// touching record, and _BI ends on the first record below _low.
+bool LetGoTouching(ScanBeam* beam, BeamPassType type, DL_Iter<VostaLink>* iter, bool recalc)
+{
+    Node* const low = beam->_low;
+    DL_Iter<BeamRecord>& bi = beam->_BI;
+    const Coord y = low->YCoord();
+    bool result = false;
+    bool mayRestart = true;
+    bool fullWalk = false;
+    DL_Iter<BeamRecord> bookmark;
+    bool removed = false;
+    bi.tohead();
+    while (!bi.hitroot())
+    {
+        BeamRecord* rec = bi.item();
+        if (Touches(rec, low))
+        {
+            if (bookmark.GetList() != nullptr)
+            {
+                // Insertions and removals are allowed only while _BI is the one iterator.
+                bookmark.Unattach();
+                if (mayRestart)
+                {
+                    mayRestart = false;
+                    beam->UpdateYsp();
+                    if (!beam->IsBeamSorted())
+                        beam->SortBeam();
+                    removed = false;
+                    bi.tohead();
+                    continue;
+                }
+                fullWalk = true;
+            }
+            if (type == LINK_HOLES && beam->LinkHoles(false, iter))
+                result = true;
+            delete rec;
+            bi.remove();
+            removed = true;
+            continue;
+        }
+        if (recalc)
+            rec->CalcYsp(low);
+        if (!fullWalk && bookmark.GetList() == nullptr && (removed || rec->_ysp < y))
+        {
+            bookmark.Attach(beam);
+            bookmark.toiter(&bi);
+        }
+        bi++;
+    }
+    if (bookmark.GetList() != nullptr)
+    {
+        bi.toiter(&bookmark);
+        bookmark.Unattach();
+    }
+    else
+    {
+        PlaceBelowLow(beam);
+    }
+    return result;
+}
+}  // namespace
+
+// Carries the beam to _low and lets go of the records of the links that end there.
+bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
+{
+    _low = iter->item()->GetBeginNode();
+    bool result = false;
+    const Coord y = _low->YCoord();
+    switch (type)
+    {
+        case NODE_ON_LINK:
+        case LINK_INTERSECT:
+        {
+            if (!_sameX)
+            {
+                UpdateYsp();
+                if (type == LINK_INTERSECT)
+                    ResortBeamIntersect();
+                else
+                    SortBeam();
+            }
+            if (_low->SteepestLink(true) != nullptr)
+            {
+                _BI.tohead();
+                while (!_BI.hitroot())
+                {
+                    BeamRecord* rec = _BI.item();
+                    if (Touches(rec, _low))
+                    {
+                        if (type == NODE_ON_LINK)
+                            FindNodeOnLinks();
+                        rec->SplitAtCrossings(iter);
+                        delete rec;
+                        _BI.remove();
+                    }
+                    else if (rec->_ysp >= y)
+                    {
+                        _BI++;
+                    }
+                    else
+                    {
+                        break;
+                    }
+                }
+            }
+            else
+            {
+                PlaceBelowLow(this);
+            }
+            break;
+        }
+        case SET_GROUP_FLAGS:
+        case LINK_HOLES:
+        case SET_WINDING:
+        {
+            if (_low->SteepestLink(true) != nullptr)
+            {
+                result = LetGoTouching(this, type, iter, !_sameX);
+            }
+            else if (!_sameX)
+            {
+                UpdateYsp();
+                PlaceBelowLow(this);
+            }
+            else
+            {
+                PlaceBelowLow(this);
+            }
+            break;
+        }
+    }
+    return result;
+}
+
+// Registers _low on every link that passes within marge above or below it at _low's x (a link
+// that only ends at that x does not pass it); the record at _BI itself is not examined.
+int ScanBeam::FindNodeOnLinks()
+{
+    if (count() < 2)
+        return 0;
+    assert(!_BI.hitroot() && "_BI on a record");
+    const Coord marge = g_ActiveEngine->InternalMarge();
+    const Coord y = _low->YCoord();
+    int found = 0;
+    DL_Iter<BeamRecord> it(_BI);
+    for (it--; !it.hitroot(); it--)
+    {
+        BeamRecord* rec = it.item();
+        if (rec->_ysp > y + marge)
+            break;
+        if (!Touches(rec, _low) && PassesOver(rec, _low))
+        {
+            rec->InsertCrossing(_low);
+            ++found;
+        }
+    }
+    it.toiter(&_BI);
+    for (it++; !it.hitroot(); it++)
+    {
+        BeamRecord* rec = it.item();
+        if (rec->_ysp < y - marge)
+            break;
+        if (!Touches(rec, _low) && PassesOver(rec, _low))
+        {
+            rec->InsertCrossing(_low);
+            ++found;
+        }
+    }
+    return found;
+}
+
+// Crossings of the vertical link of vline with the records at _low's x, within marge beyond its
+// ends; each becomes one new node in both crossing lists.
+int ScanBeam::FindVerticalCrossings(Line* vline)
+{
+    VostaLink* vlink = vline->GetLink();
+    const Coord marge = g_ActiveEngine->InternalMarge();
+    const Coord lo = vlink->LowerEnd()->YCoord();
+    const Coord hi = vlink->UpperEnd()->YCoord();
+    int found = 0;
+    DL_Iter<BeamRecord> keep(_BI);
+    for (_BI.tohead(); !_BI.hitroot(); _BI++)
+    {
+        BeamRecord* rec = _BI.item();
+        if (rec->_ysp < lo - marge)
+            break;
+        if (!(rec->_ysp > lo - marge && rec->_ysp < hi + marge))
+            continue;
+        if (SharesEnd(rec->GetLink(), vlink))
+            continue;
+        Node* cross = new Node(_low->XCoord(), rec->_ysp);
+        vline->InsertCrossing(cross);
+        rec->InsertCrossing(cross);
+        ++found;
+    }
+    _BI.toiter(&keep);
+    return found;
+}
