@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "engine.h"
+#include "wkt.h"
 
 namespace vosta
 {
@@ -24,7 +27,7 @@ bool EnterRing(Bool_Engine& engine, const Ring& ring, int group, std::string* er
         if (!engine.AddInputPoint(p.x, p.y))
         {
             engine.EndInputPolygon();
-            *error = "point (" + std::to_string(p.x) + " " + std::to_string(p.y) +
+            *error = "point (" + FormatNumber(p.x) + " " + FormatNumber(p.y) +
                      ") lies outside the range that the grid settings allow";
             return false;
         }
@@ -167,13 +170,133 @@ bool AddPolygonSet(Bool_Engine& engine, const PolygonSet& set, int group, FillRu
     return true;
 }
 
-Polygon SplitBridgedContour(const std::vector<ResultPoint>& points)
+namespace
 {
-    Polygon polygon;
+
+/// Splits a ring that passes a point more than once into simple loops: each time the walk comes
+/// back to a point it passed, the loop since then is cut off. The engine walks a hole that
+/// touches its outer ring in a point, or two polygons that touch in a point, as one such ring.
+std::vector<Ring> SplitLoops(const Ring& ring)
+{
+    std::vector<Ring> loops;
+    Ring path;
+    std::map<std::pair<double, double>, std::size_t> seen;  // point -> index in path
+    for (const PointD& p : ring)
+    {
+        const auto key = std::make_pair(p.x, p.y);
+        const auto found = seen.find(key);
+        if (found == seen.end())
+        {
+            seen.emplace(key, path.size());
+            path.push_back(p);
+            continue;
+        }
+        const std::size_t k = found->second;
+        Ring loop(path.begin() + static_cast<long>(k), path.end());
+        for (std::size_t i = k + 1; i < path.size(); ++i)
+        {
+            seen.erase(std::make_pair(path[i].x, path[i].y));
+        }
+        path.resize(k + 1);
+        loops.push_back(std::move(loop));
+    }
+    loops.push_back(std::move(path));
+    return loops;
+}
+
+/// Drops every vertex that lies exactly on the straight line through its neighbours and between
+/// them: bridge ends and split nodes leave such vertices, and they carry no shape.
+void DropStraightVertices(Ring& ring)
+{
+    bool changed = true;
+    while (changed && ring.size() >= 3)
+    {
+        changed = false;
+        Ring kept;
+        kept.reserve(ring.size());
+        const std::size_t n = ring.size();
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const PointD& a = kept.empty() ? ring[n - 1] : kept.back();
+            const PointD& p = ring[i];
+            const PointD& b = ring[(i + 1) % n];
+            const double cross = (p.x - a.x) * (b.y - p.y) - (p.y - a.y) * (b.x - p.x);
+            const double dot = (p.x - a.x) * (b.x - p.x) + (p.y - a.y) * (b.y - p.y);
+            if (cross == 0.0 && dot > 0.0)
+            {
+                changed = true;
+                continue;
+            }
+            kept.push_back(p);
+        }
+        ring.swap(kept);
+    }
+}
+
+/// Crossing-number test; a point on the boundary may count either way.
+bool Contains(const Ring& ring, const PointD& p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+    {
+        const PointD& a = ring[i];
+        const PointD& b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+        {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+/// A point inside the area next to the first edge of a hole: its midpoint, which lies on no
+/// outer ring of a valid result.
+PointD ProbePoint(const Ring& hole)
+{
+    return PointD{(hole[0].x + hole[1].x) / 2.0, (hole[0].y + hole[1].y) / 2.0};
+}
+
+/// Gives each hole to the smallest outer ring of polygons that contains it; with sameContour
+/// (the holes and the polygon were walked as one contour) a single polygon takes every hole.
+/// Holes that no polygon takes are returned.
+std::vector<Ring> AssignHoles(PolygonSet& polygons, std::vector<Ring> holes, bool sameContour)
+{
+    std::vector<Ring> loose;
+    for (Ring& hole : holes)
+    {
+        const PointD probe = ProbePoint(hole);
+        Polygon* best = nullptr;
+        double bestArea = 0.0;
+        for (Polygon& polygon : polygons)
+        {
+            const double area = std::fabs(SignedArea(polygon.outer));
+            if ((best == nullptr || area < bestArea) &&
+                ((sameContour && polygons.size() == 1) || Contains(polygon.outer, probe)))
+            {
+                best = &polygon;
+                bestArea = area;
+            }
+        }
+        if (best != nullptr)
+        {
+            best->holes.push_back(std::move(hole));
+        }
+        else
+        {
+            loose.push_back(std::move(hole));
+        }
+    }
+    return loose;
+}
+
+}  // namespace
+
+PolygonSet SplitBridgedContour(const std::vector<ResultPoint>& points)
+{
     const std::size_t n = points.size();
     if (n == 0)
     {
-        return polygon;
+        return PolygonSet();
     }
     // Start on the outer ring: the first edge that is neither a bridge nor on a hole.
     std::size_t first = 0;
@@ -186,6 +309,8 @@ Polygon SplitBridgedContour(const std::vector<ResultPoint>& points)
         first = 0;
     }
 
+    // Cut the holes off at their bridges: a bridge goes down from a ring to a hole, and the
+    // coincident bridge back up joins the same two points in the other direction.
     struct OpenRing
     {
         Ring ring;
@@ -193,7 +318,7 @@ Polygon SplitBridgedContour(const std::vector<ResultPoint>& points)
         PointD holestart;  // where it reached this ring
     };
     std::vector<OpenRing> stack(1);
-    std::vector<Ring> holes;
+    std::vector<Ring> rings;
     for (std::size_t step = 0; step < n; ++step)
     {
         const ResultPoint& a = points[(first + step) % n];
@@ -208,7 +333,7 @@ Polygon SplitBridgedContour(const std::vector<ResultPoint>& points)
         {
             // The bridge back up: the ring below is complete.
             CloseRing(top.ring);
-            holes.push_back(std::move(top.ring));
+            rings.push_back(std::move(top.ring));
             stack.pop_back();
         }
         else
@@ -228,21 +353,49 @@ Polygon SplitBridgedContour(const std::vector<ResultPoint>& points)
                                             inner.end());
         stack.pop_back();
     }
-    polygon.outer = std::move(stack[0].ring);
-    CloseRing(polygon.outer);
-    for (Ring& hole : holes)
+    CloseRing(stack[0].ring);
+    rings.insert(rings.begin(), std::move(stack[0].ring));
+
+    // Every ring may still pass a point twice; its simple loops are outer rings when clockwise
+    // and holes when anticlockwise.
+    PolygonSet polygons;
+    std::vector<Ring> holes;
+    for (const Ring& ring : rings)
     {
-        if (hole.size() >= 3)
+        for (Ring& loop : SplitLoops(ring))
         {
-            polygon.holes.push_back(std::move(hole));
+            DropStraightVertices(loop);
+            const double area = SignedArea(loop);
+            if (loop.size() < 3 || area == 0.0)
+            {
+                continue;
+            }
+            if (area < 0.0)
+            {
+                Polygon polygon;
+                polygon.outer = std::move(loop);
+                polygons.push_back(std::move(polygon));
+            }
+            else
+            {
+                holes.push_back(std::move(loop));
+            }
         }
     }
-    return polygon;
+    std::vector<Ring> loose = AssignHoles(polygons, std::move(holes), true);
+    if (!loose.empty())
+    {
+        Polygon holder;  // holes without an outer ring in this contour
+        holder.holes = std::move(loose);
+        polygons.push_back(std::move(holder));
+    }
+    return polygons;
 }
 
 PolygonSet ReadResults(Bool_Engine& engine)
 {
     PolygonSet set;
+    std::vector<Ring> loose;
     std::vector<ResultPoint> points;
     while (engine.BeginResultPolygon())
     {
@@ -257,9 +410,27 @@ PolygonSet ReadResults(Bool_Engine& engine)
             points.push_back(point);
         }
         engine.EndResultPolygon();
-        Polygon polygon = SplitBridgedContour(points);
-        if (polygon.outer.size() >= 3)
+        for (Polygon& polygon : SplitBridgedContour(points))
         {
+            if (polygon.outer.empty())
+            {
+                loose.insert(loose.end(), polygon.holes.begin(), polygon.holes.end());
+            }
+            else
+            {
+                set.push_back(std::move(polygon));
+            }
+        }
+    }
+    // A hole that came as a contour of its own belongs to the polygon around it; one that has
+    // none is area after all.
+    if (!loose.empty())
+    {
+        for (Ring& hole : AssignHoles(set, std::move(loose), false))
+        {
+            OrientRing(hole, true);
+            Polygon polygon;
+            polygon.outer = std::move(hole);
             set.push_back(std::move(polygon));
         }
     }

@@ -15,8 +15,14 @@ struct PointD
     double y = 0.0;
 };
 
-inline bool operator==(const PointD& a, const PointD& b) { return a.x == b.x && a.y == b.y; }
-inline bool operator!=(const PointD& a, const PointD& b) { return !(a == b); }
+inline bool operator==(const PointD& a, const PointD& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+inline bool operator!=(const PointD& a, const PointD& b)
+{
+    return !(a == b);
+}
 
 typedef std::vector<PointD> Ring;
 

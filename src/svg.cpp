@@ -11,11 +11,16 @@ namespace vosta
 namespace
 {
 
+/// Height of the legend strip below the plot, in pixels: a row of swatches and a row for the
+/// extent of the data.
+const int kLegendPx = 46;
+
 std::string Escape(const std::string& text)
 {
     std::string out;
     for (char c : text)
     {
+        const unsigned char u = static_cast<unsigned char>(c);
         switch (c)
         {
             case '&':
@@ -31,17 +36,22 @@ std::string Escape(const std::string& text)
                 out += "&quot;";
                 break;
             default:
-                out += c;
+                // Control characters are not allowed in XML 1.0 at all.
+                if (u >= 0x20 || c == '\t' || c == '\n')
+                {
+                    out += c;
+                }
         }
     }
     return out;
 }
 
-/// Path data of a set; y is negated so that the picture has Y upward.
-std::string PathData(const PolygonSet& set)
+/// Path data of one polygon; y is negated so that the picture has Y upward.
+std::string PathData(const Polygon& polygon)
 {
     std::string d;
-    auto ring = [&d](const Ring& r) {
+    auto ring = [&d](const Ring& r)
+    {
         for (std::size_t i = 0; i < r.size(); ++i)
         {
             d += i == 0 ? "M" : "L";
@@ -54,43 +64,103 @@ std::string PathData(const PolygonSet& set)
             d += "Z";
         }
     };
-    for (const Polygon& polygon : set)
+    ring(polygon.outer);
+    for (const Ring& hole : polygon.holes)
     {
-        ring(polygon.outer);
-        for (const Ring& hole : polygon.holes)
-        {
-            ring(hole);
-        }
+        ring(hole);
     }
     return d;
 }
 
-void Layer(std::string& out, const PolygonSet* set, const char* name, const char* fill,
-           const char* stroke, double opacity, double strokeWidth, const char* dash)
+struct LayerStyle
 {
-    if (set == nullptr || set->empty())
+    const PolygonSet* set;
+    const std::string* label;
+    const char* id;
+    const char* fill;
+    const char* stroke;
+    const char* opacity;
+    double strokePx;
+    double dashPx;  // 0 for a solid line
+};
+
+/// A length in pixels as a length in the plot's user units.
+std::string Units(double px, double unitsPerPx)
+{
+    return FormatNumber(px * unitsPerPx, 9);
+}
+
+/// One path per polygon, so that the even-odd rule cuts a polygon's holes without cutting
+/// overlaps between polygons of the same layer. Line widths are given in user units of the plot
+/// (unitsPerPx converts), since not every viewer supports non-scaling strokes.
+void Paths(std::string& out, const LayerStyle& style, bool outline, double unitsPerPx)
+{
+    if (style.set == nullptr || style.set->empty())
     {
         return;
     }
-    char attributes[256];
-    std::snprintf(attributes, sizeof attributes,
-                  " fill=\"%s\" fill-opacity=\"%.2f\" fill-rule=\"evenodd\" stroke=\"%s\" "
-                  "stroke-width=\"%g\" vector-effect=\"non-scaling-stroke\"%s%s%s",
-                  fill, opacity, stroke, strokeWidth, dash[0] ? " stroke-dasharray=\"" : "", dash,
-                  dash[0] ? "\"" : "");
-    out += "  <g id=\"";
-    out += name;
-    out += "\">\n    <path d=\"";
-    out += PathData(*set);
-    out += "\"";
-    out += attributes;
-    out += "/>\n  </g>\n";
+    out += "    <g id=\"";
+    out += style.id;
+    if (outline)
+    {
+        out += "-outline\" fill=\"none\" stroke=\"";
+        out += style.stroke;
+        out += "\" stroke-width=\"" + Units(style.strokePx, unitsPerPx) +
+               "\" stroke-linejoin=\"round\"";
+        if (style.dashPx > 0.0)
+        {
+            out += " stroke-dasharray=\"" + Units(style.dashPx, unitsPerPx) + " " +
+                   Units(style.dashPx * 0.6, unitsPerPx) + "\"";
+        }
+    }
+    else
+    {
+        out += "-fill\" stroke=\"none\" fill=\"";
+        out += style.fill;
+        out += "\" fill-opacity=\"";
+        out += style.opacity;
+        out += "\" fill-rule=\"evenodd\"";
+    }
+    out += ">\n";
+    for (const Polygon& polygon : *style.set)
+    {
+        out += "      <path d=\"" + PathData(polygon) + "\"/>\n";
+    }
+    out += "    </g>\n";
+}
+
+/// One swatch and label of the legend; returns the x where the next one starts.
+int LegendEntry(std::string& out, const LayerStyle& style, int x, int y)
+{
+    if (style.set == nullptr)
+    {
+        return x;
+    }
+    std::string label = *style.label;
+    if (style.set->empty())
+    {
+        label += " (empty)";
+    }
+    out += "  <rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y - 11) +
+           "\" width=\"14\" height=\"14\" fill=\"" + style.fill + "\" fill-opacity=\"" +
+           style.opacity + "\" stroke=\"" + style.stroke + "\" stroke-width=\"" +
+           FormatNumber(style.strokePx / 1.5, 2) + "\"";
+    if (style.dashPx > 0.0)
+    {
+        out += " stroke-dasharray=\"3 2\"";
+    }
+    out += "/>\n";
+    out += "  <text x=\"" + std::to_string(x + 20) + "\" y=\"" + std::to_string(y) + "\">" +
+           Escape(label) + "</text>\n";
+    // About 7 pixels per character at this font size.
+    return x + 20 + 7 * static_cast<int>(label.size()) + 18;
 }
 
 }  // namespace
 
 std::string WriteSvg(const SvgLayers& layers, int width_px)
 {
+    width_px = std::max(width_px, 200);
     Box box;
     for (const PolygonSet* set : {layers.a, layers.b, layers.result})
     {
@@ -99,33 +169,71 @@ std::string WriteSvg(const SvgLayers& layers, int width_px)
             box.Add(*set);
         }
     }
-    if (box.empty)
+    const bool nodata = box.empty;
+    if (nodata)
     {
         box.Add(PointD{0.0, 0.0});
         box.Add(PointD{1.0, 1.0});
     }
     double w = box.maxx - box.minx, h = box.maxy - box.miny;
-    const double margin = std::max(std::max(w, h) * 0.05, 1e-9);
-    w += 2 * margin;
-    h += 2 * margin;
-    const double x0 = box.minx - margin, y0 = -(box.maxy + margin);
-    const int height_px = std::max(1, static_cast<int>(width_px * (h / w) + 0.5));
+    // A margin of 5% of the larger side; a single point still gets an area around it.
+    const double size = std::max(w, h);
+    const double pad = size > 0.0 ? size * 0.05 : 0.5;
+    w += 2 * pad;
+    h += 2 * pad;
+    const double x0 = box.minx - pad, y0 = -(box.maxy + pad);
+    // The plot keeps the data's aspect ratio within these bounds; beyond them the data is
+    // centred in the plot area.
+    const int plot_px =
+        std::min(2 * width_px, std::max(width_px / 4, static_cast<int>(width_px * (h / w) + 0.5)));
+    const int height_px = plot_px + kLegendPx;
 
+    const double unitsPerPx = std::max(w / width_px, h / plot_px);
+    const LayerStyle styles[] = {
+        {layers.a, &layers.a_label, "group-a", "#3b7dd8", "#1f4f99", "0.3", 1.5, 6.0},
+        {layers.b, &layers.b_label, "group-b", "#e8a23a", "#a8650f", "0.3", 1.5, 6.0},
+        {layers.result, &layers.result_label, "result", "#2e9e5b", "#14532d", "0.6", 2.5, 0.0},
+    };
+
+    const std::string W = std::to_string(width_px), H = std::to_string(height_px);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_px) +
-           "\" height=\"" + std::to_string(height_px) + "\" viewBox=\"" + FormatNumber(x0, 6) +
-           " " + FormatNumber(y0, 6) + " " + FormatNumber(w, 6) + " " + FormatNumber(h, 6) +
-           "\">\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + W + "\" height=\"" + H +
+           "\" viewBox=\"0 0 " + W + " " + H + "\" font-family=\"sans-serif\" font-size=\"13\">\n";
     if (!layers.title.empty())
     {
         out += "  <title>" + Escape(layers.title) + "</title>\n";
     }
-    out += "  <rect x=\"" + FormatNumber(x0, 6) + "\" y=\"" + FormatNumber(y0, 6) +
-           "\" width=\"" + FormatNumber(w, 6) + "\" height=\"" + FormatNumber(h, 6) +
-           "\" fill=\"white\"/>\n";
-    Layer(out, layers.a, "group-a", "#3b7dd8", "#1f4f99", 0.25, 1.0, "4 3");
-    Layer(out, layers.b, "group-b", "#e8a23a", "#a8650f", 0.25, 1.0, "4 3");
-    Layer(out, layers.result, "result", "#2e9e5b", "#14532d", 0.55, 2.0, "");
+    out += "  <rect width=\"" + W + "\" height=\"" + H + "\" fill=\"white\"/>\n";
+    out += "  <svg width=\"" + W + "\" height=\"" + std::to_string(plot_px) + "\" viewBox=\"" +
+           FormatNumber(x0, 6) + " " + FormatNumber(y0, 6) + " " + FormatNumber(w, 6) + " " +
+           FormatNumber(h, 6) + "\" preserveAspectRatio=\"xMidYMid meet\">\n";
+    for (const LayerStyle& style : styles)
+    {
+        Paths(out, style, false, unitsPerPx);
+    }
+    // The result's outline first, so that the dashed outlines of A and B stay visible where
+    // they coincide with it.
+    Paths(out, styles[2], true, unitsPerPx);
+    Paths(out, styles[0], true, unitsPerPx);
+    Paths(out, styles[1], true, unitsPerPx);
+    out += "  </svg>\n";
+
+    const int y = plot_px + 19;
+    out += "  <line x1=\"0\" y1=\"" + std::to_string(plot_px) + "\" x2=\"" + W + "\" y2=\"" +
+           std::to_string(plot_px) + "\" stroke=\"#cccccc\"/>\n";
+    int x = 10;
+    for (const LayerStyle& style : styles)
+    {
+        x = LegendEntry(out, style, x, y);
+    }
+    if (!nodata)
+    {
+        const std::string extent = "x from " + FormatNumber(box.minx, 6) + " to " +
+                                   FormatNumber(box.maxx, 6) + ", y (upward) from " +
+                                   FormatNumber(box.miny, 6) + " to " + FormatNumber(box.maxy, 6);
+        out += "  <text x=\"10\" y=\"" + std::to_string(y + 19) +
+               "\" font-size=\"11\" fill=\"#555555\">" + Escape(extent) + "</text>\n";
+    }
     out += "</svg>\n";
     return out;
 }

@@ -1,5 +1,6 @@
 #include "wkt.h"
 
+#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +63,32 @@ bool IsDecimalNumber(const std::string& t)
     return i == t.size();
 }
 
+/// text with every byte outside printable ASCII shown as \xNN, so that a message never carries
+/// control characters from the input to a terminal.
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F)
+        {
+            out += c;
+        }
+        else
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+/// Deepest nesting of GEOMETRYCOLLECTIONs read: deeper texts are refused instead of exhausting
+/// the stack.
+const int kMaxNesting = 64;
+
 std::string PositionText(const std::string& message, int line, int column)
 {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
@@ -86,7 +113,7 @@ public:
         }
         while (!AtEnd())
         {
-            ReadGeometry(result, true);
+            ReadGeometry(result, 0);
             SkipSpace();
         }
         return result;
@@ -145,7 +172,7 @@ private:
         {
             ++end;
         }
-        return "'" + _text.substr(_pos, end - _pos) + "'";
+        return "'" + Printable(_text.substr(_pos, end - _pos)) + "'";
     }
 
     std::string ReadWord()
@@ -193,6 +220,7 @@ private:
         if (!AtEnd() && std::isalpha(static_cast<unsigned char>(_text[_pos])))
         {
             const int line = _line, column = _column;
+            const std::size_t start = _pos;
             const std::string word = ReadWord();
             if (word == "EMPTY")
             {
@@ -202,16 +230,18 @@ private:
             {
                 FailAt("only 2-D coordinates are supported", line, column);
             }
-            FailAt("expected '(' or EMPTY but found '" + word + "'", line, column);
+            FailAt("expected '(' or EMPTY but found '" + _text.substr(start, _pos - start) + "'",
+                   line, column);
         }
         Expect('(');
         return false;
     }
 
-    void ReadGeometry(PolygonSet& result, bool allowCollection)
+    void ReadGeometry(PolygonSet& result, int depth)
     {
         SkipSpace();
         const int line = _line, column = _column;
+        const std::size_t start = _pos;
         const std::string word = ReadWord();
         if (word == "POLYGON")
         {
@@ -236,22 +266,30 @@ private:
                 }
             } while (NextOrClose());
         }
-        else if (word == "GEOMETRYCOLLECTION" && allowCollection)
+        else if (word == "GEOMETRYCOLLECTION")
         {
+            if (depth >= kMaxNesting)
+            {
+                FailAt("GEOMETRYCOLLECTION nested deeper than " + std::to_string(kMaxNesting) +
+                           " levels",
+                       line, column);
+            }
             if (ReadEmptyOrOpen())
             {
                 return;
             }
             do
             {
-                ReadGeometry(result, true);
+                ReadGeometry(result, depth + 1);
             } while (NextOrClose());
         }
         else
         {
-            const std::string found = word.empty() ? Found() : "'" + word + "'";
-            FailAt("expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found " + found,
-                   line, column);
+            // The word as written, not as compared.
+            const std::string found =
+                word.empty() ? Found() : "'" + _text.substr(start, _pos - start) + "'";
+            FailAt("expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found " + found, line,
+                   column);
         }
     }
 
@@ -353,6 +391,7 @@ private:
 
 void AppendRing(std::string& out, const Ring& ring, int decimals)
 {
+    assert(!ring.empty() && "ring.size() > 0");
     out += '(';
     for (std::size_t i = 0; i <= ring.size(); ++i)
     {
@@ -393,8 +432,12 @@ std::string FormatNumber(double value, int decimals)
     char buffer[64];
     if (decimals >= 0)
     {
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 30 ? 30 : decimals, value);
-        std::string text = buffer;
+        // A large value with many decimals may not fit a fixed buffer: ask for the length first.
+        const int precision = decimals > 30 ? 30 : decimals;
+        const int length = std::snprintf(nullptr, 0, "%.*f", precision, value);
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        std::snprintf(&text[0], text.size(), "%.*f", precision, value);
+        text.pop_back();
         if (text.find('.') != std::string::npos)
         {
             while (text.back() == '0')
@@ -438,12 +481,20 @@ std::string WriteWkt(const PolygonSet& set, int decimals)
         {
             out += ", ";
         }
+        if (set[i].outer.empty())
+        {
+            out += "EMPTY";  // a polygon without outer ring; its holes have nothing to cut
+            continue;
+        }
         out += '(';
         AppendRing(out, set[i].outer, decimals);
         for (const Ring& hole : set[i].holes)
         {
-            out += ", ";
-            AppendRing(out, hole, decimals);
+            if (!hole.empty())
+            {
+                out += ", ";
+                AppendRing(out, hole, decimals);
+            }
         }
         out += ')';
     }

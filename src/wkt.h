@@ -3,11 +3,13 @@
 //
 // Reading: a text holds one or more geometries separated by white space; all their polygons are
 // returned in order. Rings must be closed (first point repeated at the end) and have at least four
-// points; coordinates must be finite and within ±max_abs. Every fault throws WktError with the
-// line and column (both from 1) where it was found and what was expected there.
+// points; coordinates must be finite and within ±max_abs; collections nest at most 64 deep. Every
+// fault throws WktError with the line and column (both from 1) where it was found and what was
+// expected there; bytes outside printable ASCII appear in messages as \xNN.
 //
 // Writing: a MULTIPOLYGON (or "MULTIPOLYGON EMPTY"), each ring closed, numbers in the shortest form
 // that reads back to the same double, or with a fixed number of decimals with trailing zeros cut.
+// A polygon whose outer ring is empty is written as EMPTY; empty holes are left out.
 #ifndef VOSTA_WKT_H
 #define VOSTA_WKT_H
 

@@ -1,13 +1,20 @@
-// Splitting bridged result contours back into rings, and bridging holes for the winding rule.
+// Splitting bridged result contours back into rings, bridging holes for the winding rule, and
+// both conversions through the real engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "engine.h"
 #include "engine_io.h"
+#include "wkt.h"
 
+using vosta::FillRule;
 using vosta::PointD;
 using vosta::Polygon;
+using vosta::PolygonSet;
 using vosta::ResultPoint;
 using vosta::Ring;
 
@@ -23,52 +30,118 @@ ResultPoint P(double x, double y, bool inhole = false, bool bridge = false)
     return p;
 }
 
+/// Every ring of a result: at least three points, no point twice, outer rings clockwise and
+/// holes anticlockwise.
+void ExpectValidRings(const PolygonSet& set)
+{
+    for (const Polygon& polygon : set)
+    {
+        std::vector<const Ring*> rings = {&polygon.outer};
+        for (const Ring& hole : polygon.holes)
+        {
+            rings.push_back(&hole);
+        }
+        for (const Ring* ring : rings)
+        {
+            ASSERT_GE(ring->size(), 3u);
+            for (std::size_t i = 0; i < ring->size(); ++i)
+            {
+                for (std::size_t j = i + 1; j < ring->size(); ++j)
+                {
+                    EXPECT_FALSE((*ring)[i] == (*ring)[j]) << "point passed twice in a ring";
+                }
+            }
+            const double area = vosta::SignedArea(*ring);
+            EXPECT_EQ(area < 0.0, ring == &polygon.outer) << "orientation of a ring";
+        }
+    }
+}
+
 }  // namespace
 
 TEST(SplitBridgedContour, OuterWithTwoHoles)
 {
     // Outer square (0,0)-(10,10) walked clockwise from its top-left corner; two holes hang from
     // its top edge by coincident bridge pairs at x = 3 and x = 7.
-    const std::vector<ResultPoint> walk = {
-        P(0, 10),
-        P(3, 10, false, true),  // bridge down
-        P(3, 6, true), P(2, 6, true), P(2, 4, true), P(4, 4, true), P(4, 6, true),
-        P(3, 6, true, true),  // bridge up
-        P(3, 10),
-        P(7, 10, false, true),
-        P(7, 6, true), P(6, 6, true), P(6, 4, true), P(8, 4, true), P(8, 6, true),
-        P(7, 6, true, true),
-        P(7, 10),
-        P(10, 10), P(10, 0), P(0, 0)};
-    const Polygon polygon = vosta::SplitBridgedContour(walk);
-    EXPECT_EQ(polygon.outer.size(), 6u);  // the bridge ends on the top edge stay as vertices
-    ASSERT_EQ(polygon.holes.size(), 2u);
-    EXPECT_EQ(polygon.holes[0].size(), 5u);
-    EXPECT_DOUBLE_EQ(vosta::PolygonArea(polygon), 100.0 - 4.0 - 4.0);
+    const std::vector<ResultPoint> walk = {P(0, 10),      P(3, 10, false, true),  // bridge down
+                                           P(3, 6, true), P(2, 6, true),
+                                           P(2, 4, true), P(4, 4, true),
+                                           P(4, 6, true), P(3, 6, true, true),  // bridge up
+                                           P(3, 10),      P(7, 10, false, true),
+                                           P(7, 6, true), P(6, 6, true),
+                                           P(6, 4, true), P(8, 4, true),
+                                           P(8, 6, true), P(7, 6, true, true),
+                                           P(7, 10),      P(10, 10),
+                                           P(10, 0),      P(0, 0)};
+    const PolygonSet set = vosta::SplitBridgedContour(walk);
+    ASSERT_EQ(set.size(), 1u);
+    // The bridge ends on the top edge and on the holes' top edges lie on straight lines: gone.
+    EXPECT_EQ(set[0].outer.size(), 4u);
+    ASSERT_EQ(set[0].holes.size(), 2u);
+    EXPECT_EQ(set[0].holes[0].size(), 4u);
+    EXPECT_EQ(set[0].holes[1].size(), 4u);
+    EXPECT_DOUBLE_EQ(vosta::PolygonArea(set[0]), 100.0 - 4.0 - 4.0);
+    ExpectValidRings(set);
 }
 
 TEST(SplitBridgedContour, HoleTouchingItsOuterRingInAPoint)
 {
-    // A triangular hole whose top vertex touches the outer top edge at (5, 10): the engine splits
-    // the touching node, so the walk passes (5, 10) twice without a bridge.
-    const std::vector<ResultPoint> walk = {P(0, 10), P(5, 10, true), P(3, 6, true),
-                                           P(7, 6, true), P(5, 10), P(10, 10), P(10, 0),
-                                           P(0, 0)};
-    const Polygon polygon = vosta::SplitBridgedContour(walk);
-    // Without bridges the contour stays one ring; its area is still outer minus the notch.
-    EXPECT_TRUE(polygon.holes.empty());
-    EXPECT_NEAR(std::fabs(vosta::SignedArea(polygon.outer)), 100.0 - 8.0, 1e-9);
+    // A triangular hole whose top vertex touches the outer top edge at (5, 10): the engine walks
+    // it as one ring that passes (5, 10) twice, without a bridge.
+    const std::vector<ResultPoint> walk = {P(0, 10), P(5, 10),  P(3, 6),  P(7, 6),
+                                           P(5, 10), P(10, 10), P(10, 0), P(0, 0)};
+    const PolygonSet set = vosta::SplitBridgedContour(walk);
+    ASSERT_EQ(set.size(), 1u);
+    // now outer (0 10, 10 10, 10 0, 0 0) with the hole (5 10, 3 6, 7 6)
+    EXPECT_EQ(set[0].outer.size(), 4u);
+    ASSERT_EQ(set[0].holes.size(), 1u);
+    EXPECT_EQ(set[0].holes[0].size(), 3u);
+    EXPECT_DOUBLE_EQ(vosta::PolygonArea(set[0]), 100.0 - 8.0);
+    ExpectValidRings(set);
+}
+
+TEST(SplitBridgedContour, PolygonsTouchingInAPointBecomeTwo)
+{
+    // Two clockwise squares sharing the corner (1, 1), walked as one figure-eight contour.
+    const std::vector<ResultPoint> walk = {P(0, 0), P(0, 1), P(1, 1), P(1, 2),
+                                           P(2, 2), P(2, 1), P(1, 1), P(1, 0)};
+    const PolygonSet set = vosta::SplitBridgedContour(walk);
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_TRUE(set[0].holes.empty());
+    EXPECT_TRUE(set[1].holes.empty());
+    EXPECT_DOUBLE_EQ(vosta::PolygonSetArea(set), 2.0);
+    ExpectValidRings(set);
 }
 
 TEST(SplitBridgedContour, WalkStartingInsideAHole)
 {
-    std::vector<ResultPoint> walk = {
-        P(3, 6, true), P(2, 6, true), P(2, 4, true), P(4, 4, true), P(4, 6, true),
-        P(3, 6, true, true), P(3, 10), P(10, 10), P(10, 0), P(0, 0), P(0, 10),
-        P(3, 10, false, true)};
-    const Polygon polygon = vosta::SplitBridgedContour(walk);
-    ASSERT_EQ(polygon.holes.size(), 1u);
-    EXPECT_DOUBLE_EQ(vosta::PolygonArea(polygon), 96.0);
+    std::vector<ResultPoint> walk = {P(3, 6, true), P(2, 6, true), P(2, 4, true),
+                                     P(4, 4, true), P(4, 6, true), P(3, 6, true, true),
+                                     P(3, 10),      P(10, 10),     P(10, 0),
+                                     P(0, 0),       P(0, 10),      P(3, 10, false, true)};
+    const PolygonSet set = vosta::SplitBridgedContour(walk);
+    ASSERT_EQ(set.size(), 1u);
+    ASSERT_EQ(set[0].holes.size(), 1u);
+    EXPECT_DOUBLE_EQ(vosta::PolygonArea(set[0]), 96.0);
+    ExpectValidRings(set);
+}
+
+TEST(SplitBridgedContour, LoneHoleComesBackWithoutOuterRing)
+{
+    const std::vector<ResultPoint> walk = {P(2, 2, true), P(4, 2, true), P(4, 4, true),
+                                           P(2, 4, true)};
+    const PolygonSet set = vosta::SplitBridgedContour(walk);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_TRUE(set[0].outer.empty());
+    ASSERT_EQ(set[0].holes.size(), 1u);
+    EXPECT_GT(vosta::SignedArea(set[0].holes[0]), 0.0);
+}
+
+TEST(SplitBridgedContour, DegenerateWalksGiveNothing)
+{
+    EXPECT_TRUE(vosta::SplitBridgedContour({}).empty());
+    EXPECT_TRUE(vosta::SplitBridgedContour({P(0, 0), P(1, 1)}).empty());
+    EXPECT_TRUE(vosta::SplitBridgedContour({P(0, 0), P(1, 1), P(2, 2)}).empty());  // no area
 }
 
 TEST(BridgeHoles, OneContourWithCoincidentBridges)
@@ -83,4 +156,151 @@ TEST(BridgeHoles, OneContourWithCoincidentBridges)
     // The bridged contour's signed area is the outer area minus both holes (the bridges cancel).
     EXPECT_DOUBLE_EQ(vosta::SignedArea(rings[0]), 100.0 - 4.0 - 4.0);
     EXPECT_EQ(rings[0].size(), 4u + 2 * (4u + 3u));
+}
+
+TEST(BridgeHoles, RandomHolesKeepTheArea)
+{
+    // Holes on a grid of cells inside a square, in random sizes and orientations: whatever the
+    // order in which they are bridged, the bridged contour encloses outer minus holes.
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 200; ++round)
+    {
+        Polygon polygon;
+        polygon.outer = {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
+        double holes = 0.0;
+        std::uniform_real_distribution<double> size(0.5, 8.0);
+        for (int cx = 0; cx < 10; ++cx)
+        {
+            for (int cy = 0; cy < 10; ++cy)
+            {
+                if (random() % 3 != 0)
+                {
+                    continue;
+                }
+                const double x = cx * 10.0 + 1.0, y = cy * 10.0 + 1.0;
+                const double w = size(random), h = size(random);
+                Ring hole = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+                if (random() % 2 == 0)
+                {
+                    std::reverse(hole.begin(), hole.end());
+                }
+                polygon.holes.push_back(hole);
+                holes += w * h;
+            }
+        }
+        const std::vector<Ring> rings = vosta::BridgeHoles(polygon);
+        ASSERT_EQ(rings.size(), 1u);
+        EXPECT_NEAR(vosta::SignedArea(rings[0]), 10000.0 - holes, 1e-6);
+    }
+}
+
+// Both conversions through the real engine, with the console's settings.
+class EngineRoundTrip : public testing::TestWithParam<FillRule>
+{
+protected:
+    void SetUp() override
+    {
+        engine = new Bool_Engine(false);
+        engine->ConfigureMarge(0.1);
+        engine->ConfigureGrid(100);
+        engine->ConfigureDGrid(100.0);
+        engine->ConfigureCorrectionFactor(500.0);
+        engine->ConfigureCorrectionAber(1.0);
+        engine->ConfigureSmoothAber(10.0);
+        engine->ConfigureMaxLineMerge(1000.0);
+        engine->ConfigureRoundFactor(1.5);
+        engine->ConfigureUseWinding(GetParam() == FillRule::Winding);
+    }
+    void TearDown() override { delete engine; }
+
+    /// The union of the polygons of wkt, as the engine returns it.
+    PolygonSet Union(const std::string& wkt)
+    {
+        std::string error;
+        EXPECT_TRUE(vosta::AddPolygonSet(*engine, vosta::ReadWkt(wkt), GROUP_A, GetParam(), &error))
+            << error;
+        EXPECT_TRUE(engine->ExecuteOperation(OPER_OR));
+        return vosta::ReadResults(*engine);
+    }
+
+    Bool_Engine* engine = nullptr;
+};
+
+TEST_P(EngineRoundTrip, ResultWithTwoHoles)
+{
+    const PolygonSet set = Union(
+        "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2), "
+        "(6 6, 8 6, 8 8, 6 8, 6 6))");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].outer.size(), 4u);
+    ASSERT_EQ(set[0].holes.size(), 2u);
+    EXPECT_EQ(set[0].holes[0].size(), 4u);
+    EXPECT_EQ(set[0].holes[1].size(), 4u);
+    EXPECT_NEAR(vosta::PolygonArea(set[0]), 92.0, 1e-9);
+    ExpectValidRings(set);
+}
+
+TEST_P(EngineRoundTrip, HoleTouchingItsOuterRingInAPoint)
+{
+    const PolygonSet set = Union("POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (5 10, 3 6, 7 6, 5 10))");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].outer.size(), 4u);
+    ASSERT_EQ(set[0].holes.size(), 1u);
+    EXPECT_EQ(set[0].holes[0].size(), 3u);
+    EXPECT_NEAR(vosta::PolygonArea(set[0]), 92.0, 1e-9);
+    ExpectValidRings(set);
+}
+
+TEST_P(EngineRoundTrip, IslandInAHoleStaysAPolygonOfItsOwn)
+{
+    const PolygonSet set = Union(
+        "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0), (2 2, 8 2, 8 8, 2 8, 2 2)), "
+        "((4 4, 4 6, 6 6, 6 4, 4 4)))");
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_NEAR(vosta::PolygonSetArea(set), 100.0 - 36.0 + 4.0, 1e-9);
+    ExpectValidRings(set);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, EngineRoundTrip,
+                         testing::Values(FillRule::Winding, FillRule::EvenOdd),
+                         [](const testing::TestParamInfo<FillRule>& info)
+                         { return info.param == FillRule::Winding ? "Winding" : "EvenOdd"; });
+
+TEST(EngineInput, EvenOddOverlapsCancelAndWindingOverlapsUnite)
+{
+    // Two overlapping squares in one group: area 100 + 100 - 25 under the winding rule, the
+    // overlap left out under the even-odd rule.
+    const char* wkt =
+        "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((5 5, 5 15, 15 15, 15 5, 5 5)))";
+    for (const FillRule rule : {FillRule::Winding, FillRule::EvenOdd})
+    {
+        Bool_Engine engine(false);
+        engine.ConfigureMarge(0.1);
+        engine.ConfigureGrid(100);
+        engine.ConfigureDGrid(100.0);
+        engine.ConfigureCorrectionFactor(0.0);
+        engine.ConfigureCorrectionAber(1.0);
+        engine.ConfigureSmoothAber(10.0);
+        engine.ConfigureMaxLineMerge(1000.0);
+        engine.ConfigureRoundFactor(1.5);
+        engine.ConfigureUseWinding(rule == FillRule::Winding);
+        ASSERT_TRUE(vosta::AddPolygonSet(engine, vosta::ReadWkt(wkt), GROUP_A, rule, nullptr));
+        ASSERT_TRUE(engine.ExecuteOperation(OPER_OR));
+        const PolygonSet set = vosta::ReadResults(engine);
+        EXPECT_NEAR(vosta::PolygonSetArea(set), rule == FillRule::Winding ? 175.0 : 150.0, 1e-9);
+        ExpectValidRings(set);
+    }
+}
+
+TEST(EngineInput, RefusedPointIsReported)
+{
+    Bool_Engine engine(false);
+    engine.ConfigureMarge(0.1);
+    engine.ConfigureGrid(100);
+    engine.ConfigureDGrid(100.0);
+    Polygon polygon;
+    polygon.outer = {{0, 0}, {0, 1e17}, {1, 1}};  // 1e21 grid units: beyond the safe range
+    std::string error;
+    EXPECT_FALSE(vosta::AddPolygonSet(engine, {polygon}, GROUP_A, FillRule::Winding, &error));
+    EXPECT_NE(error.find("1e+17"), std::string::npos) << error;
 }

@@ -1,6 +1,7 @@
 // Reading and writing Well-Known Text polygon sets.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "wkt.h"
@@ -44,7 +45,8 @@ TEST(WktRead, NumberForms)
 TEST(WktWrite, RoundTripKeepsEveryDouble)
 {
     const std::string text =
-        "MULTIPOLYGON (((0 0, 10 0, 10 10, 0 0)), ((0.1 0.2, 123456789012345 -3.25, 0.30000000000000004 7, "
+        "MULTIPOLYGON (((0 0, 10 0, 10 10, 0 0)), ((0.1 0.2, 123456789012345 -3.25, "
+        "0.30000000000000004 7, "
         "0.1 0.2), (1 1, 2 2, 3 1, 1 1)))";
     EXPECT_EQ(WriteWkt(ReadWkt(text)), text);
     EXPECT_EQ(WriteWkt(PolygonSet()), "MULTIPOLYGON EMPTY");
@@ -56,6 +58,76 @@ TEST(WktWrite, FixedDecimalsCutTrailingZeros)
     EXPECT_EQ(vosta::FormatNumber(-0.00001, 2), "0");
     EXPECT_EQ(vosta::FormatNumber(100.0, 3), "100");
     EXPECT_EQ(vosta::FormatNumber(-1.125, 2), "-1.12");
+}
+
+TEST(WktWrite, LargeValuesWithManyDecimalsAreWrittenWhole)
+{
+    // 1e300 with 17 decimals needs more than 300 characters.
+    const std::string text = vosta::FormatNumber(1e300, 17);
+    EXPECT_EQ(text.size(), 301u);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), 1e300);
+    EXPECT_EQ(vosta::FormatNumber(-123456789012345.0, 17), "-123456789012345");
+}
+
+TEST(WktWrite, EmptyRingsAreLeftOut)
+{
+    PolygonSet set(2);
+    set[0].holes.push_back({{1, 1}, {2, 1}, {2, 2}});  // no outer ring
+    set[1].outer = {{0, 0}, {0, 3}, {3, 3}};
+    set[1].holes.push_back({});
+    EXPECT_EQ(WriteWkt(set), "MULTIPOLYGON (EMPTY, ((0 0, 0 3, 3 3, 0 0)))");
+    EXPECT_EQ(ReadWkt(WriteWkt(set)).size(), 1u);
+}
+
+TEST(WktRead, MessagesShowNoRawBytes)
+{
+    try
+    {
+        ReadWkt("POLYGON ((0 0, 1 0, 1 1, 0 0))\n\xC3\xA9\x07");
+        FAIL();
+    }
+    catch (const WktError& error)
+    {
+        EXPECT_EQ(error.Line(), 2);
+        EXPECT_EQ(error.Column(), 1);
+        EXPECT_NE(error.Message().find("\\xC3"), std::string::npos) << error.what();
+    }
+    try
+    {
+        ReadWkt("POLYGON ((0 0, 1 0, 1 1, 0 0)) \x07");
+        FAIL();
+    }
+    catch (const WktError& error)
+    {
+        EXPECT_NE(error.Message().find("'\\x07'"), std::string::npos) << error.what();
+    }
+}
+
+TEST(WktRead, DeepNestingIsRefusedNotFollowed)
+{
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+    {
+        text += "GEOMETRYCOLLECTION (";
+    }
+    try
+    {
+        ReadWkt(text);
+        FAIL();
+    }
+    catch (const WktError& error)
+    {
+        EXPECT_NE(error.Message().find("nested deeper"), std::string::npos) << error.what();
+        EXPECT_EQ(error.Column(), 1 + 64 * 20);
+    }
+    // 64 levels are fine.
+    std::string ok;
+    for (int i = 0; i < 64; ++i)
+    {
+        ok += "GEOMETRYCOLLECTION (";
+    }
+    ok += "POLYGON ((0 0, 1 0, 1 1, 0 0))" + std::string(64, ')');
+    EXPECT_EQ(ReadWkt(ok).size(), 1u);
 }
 
 struct MalformedCase
@@ -103,15 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"Infinity", "POLYGON ((0 0, 1 0, -inf 1, 0 0))", 1, 21,
                       "not a finite number"},
         MalformedCase{"Overflow", "POLYGON ((0 0, 1 0, 1e400 1, 0 0))", 1, 21, "safe range"},
-        MalformedCase{"BeyondSafeRange", "POLYGON ((0 0, 1 0, 1 2e15, 0 0))", 1, 23,
-                      "safe range"},
+        MalformedCase{"BeyondSafeRange", "POLYGON ((0 0, 1 0, 1 2e15, 0 0))", 1, 23, "safe range"},
         MalformedCase{"TrailingGarbage", "POLYGON ((0 0, 1 0, 1 1, 0 0)) garbage", 1, 32,
                       "expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION"},
         MalformedCase{"UnknownGeometry", "LINESTRING (0 0, 1 1)", 1, 1, "found 'LINESTRING'"},
-        MalformedCase{"ThreeDimensions", "POLYGON Z ((0 0 0, 1 0 0, 1 1 0, 0 0 0))", 1, 9,
-                      "2-D"},
-        MalformedCase{"SecondLine", "POLYGON ((0 0, 1 0,\n 1 1, 0 0)),", 2, 12,
-                      "expected POLYGON"},
+        MalformedCase{"ThreeDimensions", "POLYGON Z ((0 0 0, 1 0 0, 1 1 0, 0 0 0))", 1, 9, "2-D"},
+        MalformedCase{"SecondLine", "POLYGON ((0 0, 1 0,\n 1 1, 0 0)),", 2, 12, "expected POLYGON"},
         MalformedCase{"MissingCoordinate", "POLYGON ((0 0, 1, 1 1, 0 0))", 1, 17,
                       "expected a number but found ','"},
         MalformedCase{"HexFloat", "POLYGON ((0x10 0, 1 0, 1 1, 0x10 0))", 1, 11,

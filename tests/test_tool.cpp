@@ -1,0 +1,744 @@
+// End-to-end runs of the vosta tool: golden outputs for every operation, checked by area as well,
+// usage errors, bad input, atomic output files, the standard input, progress, the log and the
+// picture.
+//
+// Golden files live in tests/data/tool/<case>.expected. Run with VOSTA_UPDATE_GOLDEN=1 to rewrite
+// them after a deliberate change of the output (and check the new ones by hand).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "polygon_set.h"
+#include "wkt.h"
+
+#ifndef VOSTA_TOOL_PATH
+#error "VOSTA_TOOL_PATH must name the vosta executable"
+#endif
+
+namespace
+{
+
+/// The directory of this source file, from which the data and the samples are found.
+std::string SourceDir()
+{
+    const std::string file = __FILE__;
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+}
+
+std::string DataPath(const std::string& name)
+{
+    return SourceDir() + "/data/tool/" + name;
+}
+std::string SamplePath(const std::string& name)
+{
+    return SourceDir() + "/../samples/" + name;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+struct RunResult
+{
+    int status = -1;  // exit status, or -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+/// A scratch directory per test in which the tool runs; removed with everything in it.
+class ToolTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") +
+                              "/vosta_tool_test.XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        dir = name.data();
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& entry : Entries())
+        {
+            std::remove((dir + "/" + entry).c_str());
+        }
+        rmdir(dir.c_str());
+    }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    /// The names in the scratch directory.
+    std::set<std::string> Entries() const
+    {
+        std::set<std::string> names;
+        DIR* d = opendir(dir.c_str());
+        if (d == nullptr)
+        {
+            return names;
+        }
+        while (dirent* e = readdir(d))
+        {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..")
+            {
+                names.insert(n);
+            }
+        }
+        closedir(d);
+        return names;
+    }
+
+    /// Runs the tool in the scratch directory with args, feeding input on its standard input.
+    RunResult Run(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        const std::string in = Path(".stdin"), out = Path(".stdout"), err = Path(".stderr");
+        WriteFile(in, input);
+        std::vector<std::string> argv_strings = {VOSTA_TOOL_PATH};
+        argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argv_strings)
+        {
+            argv.push_back(&a[0]);
+        }
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            const int fin = open(in.c_str(), O_RDONLY);
+            const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fin < 0 || fout < 0 || ferr < 0 || chdir(dir.c_str()) != 0 || dup2(fin, 0) < 0 ||
+                dup2(fout, 1) < 0 || dup2(ferr, 2) < 0)
+            {
+                _exit(127);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        RunResult result;
+        if (pid < 0)
+        {
+            ADD_FAILURE() << "fork failed";
+            return result;
+        }
+        // A run that hangs is stopped after a minute rather than holding the test suite.
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitpid(pid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the tool did not finish within a minute";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = ReadFile(out);
+        result.err = ReadFile(err);
+        std::remove(in.c_str());
+        std::remove(out.c_str());
+        std::remove(err.c_str());
+        return result;
+    }
+
+    std::string dir;
+};
+
+/// Lines of a text, without their ends.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::size_t HoleCount(const vosta::PolygonSet& set)
+{
+    std::size_t n = 0;
+    for (const vosta::Polygon& polygon : set)
+    {
+        n += polygon.holes.size();
+    }
+    return n;
+}
+
+/// Outer rings clockwise, holes anticlockwise, every ring simple in its points.
+void ExpectEngineOrientation(const vosta::PolygonSet& set)
+{
+    for (const vosta::Polygon& polygon : set)
+    {
+        EXPECT_LT(vosta::SignedArea(polygon.outer), 0.0);
+        for (const vosta::Ring& hole : polygon.holes)
+        {
+            EXPECT_GT(vosta::SignedArea(hole), 0.0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Golden outputs. Each expected area, polygon count and hole count was worked out by hand from
+// the inputs (noted per row) before the golden text was frozen.
+
+struct GoldenCase
+{
+    const char* name;  // also the golden file's name
+    std::vector<std::string> args;
+    double area;
+    double tolerance;
+    std::size_t polygons;
+    std::size_t holes;
+};
+
+// Inputs: a.wkt [0,10]², b.wkt [5,15]², frame.wkt [-4,8]² with the hole [-1,5]² (samples);
+// bumpy.wkt [0,10]² with a vertex raised by 0.05 on its top edge; overlap.wkt a.wkt and b.wkt as
+// one multipolygon; two_holes.wkt [0,10]² with the holes [2,4]² and [6,8]²; touching_hole.wkt
+// [0,10]² with the triangular hole (5 10, 3 6, 7 6) whose top touches the outer ring.
+std::vector<GoldenCase> GoldenCases()
+{
+    const std::string a = SamplePath("a.wkt"), b = SamplePath("b.wkt");
+    const std::string frame = SamplePath("frame.wkt"), empty = DataPath("empty.wkt");
+    const std::string overlap = DataPath("overlap.wkt");
+    return {
+        // 100 + 100 - 25
+        {"or", {"or", a, b}, 175.0, 1e-9, 1, 0},
+        // [5,10]²
+        {"and", {"and", a, b}, 25.0, 1e-9, 1, 0},
+        // two L shapes touching in (5, 10) and (10, 5)
+        {"xor", {"xor", a, b}, 150.0, 1e-9, 2, 0},
+        {"a_minus_b", {"a-b", a, b}, 75.0, 1e-9, 1, 0},
+        {"b_minus_a", {"b-a", a, b}, 75.0, 1e-9, 1, 0},
+        // a mitred square [-1,11]²: the miter point lies within 1.5 times the distance
+        {"grow", {"grow", "1", a}, 144.0, 1e-9, 1, 0},
+        // rounded corners: 100 + 4·10 + four quarter circles of six chords each,
+        // 4 · 3 · sin(15°) = 12 sin(π/12)
+        {"grow_round",
+         {"--round-factor", "0", "grow", "1", a},
+         140.0 + 12.0 * std::sin(M_PI / 12),
+         1e-8,
+         1,
+         0},
+        // [1,9]²
+        {"shrink", {"shrink", "1", a}, 64.0, 1e-9, 1, 0},
+        // the raised vertex deviates by 0.05 < 0.1: the square remains
+        {"smooth", {"smooth", "0.1", DataPath("bumpy.wkt")}, 100.0, 1e-9, 1, 0},
+        // 0.05 > 0.01: the vertex stays, area 100 + 0.05
+        {"smooth_keeps", {"smooth", "0.01", DataPath("bumpy.wkt")}, 100.05, 1e-9, 1, 0},
+        // [-0.5,10.5]² minus [0.5,9.5]²
+        {"ring", {"ring", "1", a}, 121.0 - 81.0, 1e-9, 1, 1},
+        // 108 + 100 - [5,8]²; the hole of the frame stays
+        {"frame_or", {"or", frame, b}, 199.0, 1e-9, 1, 1},
+        {"frame_and", {"and", frame, b}, 9.0, 1e-9, 1, 0},
+        // outer [-5,9]², hole [0,4]²
+        {"frame_grow", {"grow", "1", frame}, 196.0 - 16.0, 1e-9, 1, 1},
+        // outer [-3,7]², hole [-2,6]²
+        {"frame_shrink", {"shrink", "1", frame}, 100.0 - 64.0, 1e-9, 1, 1},
+        // a ring on each outline: [-5,9]² minus [-3,7]², and [-2,6]² minus [0,4]²
+        {"frame_ring", {"ring", "2", frame}, 96.0 + 48.0, 1e-9, 2, 2},
+        // the bridged-to-rings conversion through the engine: 100 - 4 - 4, and 100 - 8
+        {"two_holes", {"or", DataPath("two_holes.wkt"), empty}, 92.0, 1e-9, 1, 2},
+        {"touching_hole", {"or", DataPath("touching_hole.wkt"), empty}, 92.0, 1e-9, 1, 1},
+        {"touching_hole_evenodd",
+         {"--fill-rule", "evenodd", "or", DataPath("touching_hole.wkt"), empty},
+         92.0,
+         1e-9,
+         1,
+         1},
+        // one group: overlaps count once under the winding rule, not at all under even-odd
+        {"overlap_winding", {"or", overlap, empty}, 175.0, 1e-9, 1, 0},
+        {"overlap_evenodd", {"--fill-rule", "evenodd", "or", overlap, empty}, 150.0, 1e-9, 2, 0},
+        // united first, then grown: 12² + 12² - [4,11]²
+        {"overlap_grow", {"grow", "1", overlap}, 144.0 + 144.0 - 49.0, 1e-9, 1, 0},
+        // [1,9]² and [6,14]² united: 64 + 64 - 9
+        {"overlap_shrink", {"shrink", "1", overlap}, 119.0, 1e-9, 1, 0},
+        // the union grown by 0.5 (206) minus the union shrunk by 0.5 (146)
+        {"overlap_ring", {"ring", "1", overlap}, 60.0, 1e-9, 1, 1},
+        // bands around the two L shapes, united: the band of the union's outline (60), plus
+        // the band around the overlap square (36 - 16), less the two unit squares they share
+        {"overlap_ring_evenodd",
+         {"--fill-rule", "evenodd", "ring", "1", overlap},
+         60.0 + 20.0 - 2.0,
+         1e-9,
+         1,
+         3},
+    };
+}
+
+class GoldenTest : public ToolTest, public testing::WithParamInterface<GoldenCase>
+{
+};
+
+TEST_P(GoldenTest, OutputMatchesGoldenAndArea)
+{
+    const GoldenCase& c = GetParam();
+    const RunResult run = Run(c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const vosta::PolygonSet result = vosta::ReadWkt(run.out);
+    EXPECT_NEAR(vosta::PolygonSetArea(result), c.area, c.tolerance) << run.out;
+    EXPECT_EQ(result.size(), c.polygons) << run.out;
+    EXPECT_EQ(HoleCount(result), c.holes) << run.out;
+    ExpectEngineOrientation(result);
+
+    const std::string golden = DataPath(std::string(c.name) + ".expected");
+    const char* update = std::getenv("VOSTA_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+    {
+        WriteFile(golden, run.out);
+    }
+    ASSERT_TRUE(Exists(golden)) << "missing golden file " << golden;
+    EXPECT_EQ(run.out, ReadFile(golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, GoldenTest, testing::ValuesIn(GoldenCases()),
+                         [](const testing::TestParamInfo<GoldenCase>& info)
+                         { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Properties over seeded random rectangles, each group several overlapping rectangles with
+// coordinates on a 0.25 raster.
+
+std::string RandomRectangles(std::mt19937& random, int count)
+{
+    std::uniform_int_distribution<int> corner(0, 80), size(1, 40);
+    vosta::PolygonSet set(static_cast<std::size_t>(count));
+    for (vosta::Polygon& polygon : set)
+    {
+        const double x = corner(random) / 4.0, y = corner(random) / 4.0;
+        const double w = size(random) / 4.0, h = size(random) / 4.0;
+        polygon.outer = {{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}};
+    }
+    return vosta::WriteWkt(set);
+}
+
+TEST_F(ToolTest, RandomRectanglesKeepTheAreaIdentities)
+{
+    std::mt19937 random(8031);
+    for (int round = 0; round < 12; ++round)
+    {
+        SCOPED_TRACE(round);
+        WriteFile(Path("a.wkt"), RandomRectangles(random, 3));
+        WriteFile(Path("b.wkt"), RandomRectangles(random, 3));
+        WriteFile(Path("e.wkt"), "MULTIPOLYGON EMPTY");
+        auto area = [&](const std::vector<std::string>& args)
+        {
+            const RunResult run = Run(args);
+            EXPECT_EQ(run.status, 0) << run.err;
+            const vosta::PolygonSet set = vosta::ReadWkt(run.out);
+            ExpectEngineOrientation(set);
+            return vosta::PolygonSetArea(set);
+        };
+        const double a = area({"or", "a.wkt", "e.wkt"});
+        const double b = area({"or", "b.wkt", "e.wkt"});
+        const double unite = area({"or", "a.wkt", "b.wkt"});
+        const double both = area({"and", "a.wkt", "b.wkt"});
+        const double either = area({"xor", "a.wkt", "b.wkt"});
+        const double aOnly = area({"a-b", "a.wkt", "b.wkt"});
+        const double bOnly = area({"b-a", "a.wkt", "b.wkt"});
+        EXPECT_NEAR(unite + both, a + b, 1e-9);
+        EXPECT_NEAR(either, unite - both, 1e-9);
+        EXPECT_NEAR(aOnly, unite - b, 1e-9);
+        EXPECT_NEAR(bOnly, unite - a, 1e-9);
+        EXPECT_NEAR(aOnly + bOnly, either, 1e-9);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The default grid follows the inputs' extent.
+
+TEST_F(ToolTest, DefaultGridKeepsFullPrecisionFarFromTheOrigin)
+{
+    WriteFile(Path("a.wkt"),
+              "POLYGON ((1e9 1e9, 1e9 1000000010, 1000000010 1000000010, "
+              "1000000010 1e9, 1e9 1e9))");
+    WriteFile(Path("b.wkt"),
+              "POLYGON ((1000000005.125 1000000005, 1000000005.125 1000000015, "
+              "1000000015 1000000015, 1000000015 1000000005, "
+              "1000000005.125 1000000005))");
+    const RunResult run = Run({"and", "a.wkt", "b.wkt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "MULTIPOLYGON (((1000000005.125 1000000010, 1000000010 1000000010, 1000000010 "
+              "1000000005, 1000000005.125 1000000005, 1000000005.125 1000000010)))\n");
+}
+
+TEST_F(ToolTest, DefaultGridResolvesTinyPolygons)
+{
+    WriteFile(Path("a.wkt"), "POLYGON ((0 0, 0 1e-6, 1e-6 1e-6, 1e-6 0, 0 0))");
+    WriteFile(Path("b.wkt"),
+              "POLYGON ((5e-7 5e-7, 5e-7 1.5e-6, 1.5e-6 1.5e-6, 1.5e-6 5e-7, "
+              "5e-7 5e-7))");
+    const RunResult run = Run({"or", "a.wkt", "b.wkt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const vosta::PolygonSet set = vosta::ReadWkt(run.out);
+    EXPECT_NEAR(vosta::PolygonSetArea(set), 1.75e-12, 1e-24);
+    EXPECT_NE(run.out.find("0.0000005 0.0000015"), std::string::npos) << run.out;
+}
+
+TEST_F(ToolTest, SettingsOptionsReachTheEngine)
+{
+    // A coarse grid rounds the inputs to whole units; fixed decimals cut the output.
+    WriteFile(Path("a.wkt"), "POLYGON ((0.2 0.2, 0.2 9.8, 9.8 9.8, 9.8 0.2, 0.2 0.2))");
+    WriteFile(Path("e.wkt"), "MULTIPOLYGON EMPTY");
+    RunResult run = Run({"--dgrid", "1", "or", "a.wkt", "e.wkt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "MULTIPOLYGON (((0 10, 10 10, 10 0, 0 0, 0 10)))\n");
+    run = Run({"--decimals", "0", "or", "a.wkt", "e.wkt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NEAR(vosta::PolygonSetArea(vosta::ReadWkt(run.out)), 100.0, 1e-9) << run.out;
+    // A snapping distance above the 0.14 between two vertices merges them, and the sliver that
+    // they span (area 0.5) vanishes.
+    WriteFile(Path("sliver.wkt"), "POLYGON ((0 0, 0 10, 10 10, 10.1 0.1, 10 0, 0 0))");
+    run = Run({"--snap", "0.1", "or", "sliver.wkt", "e.wkt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NEAR(vosta::PolygonSetArea(vosta::ReadWkt(run.out)), 100.5, 1e-9) << run.out;
+    run = Run({"--snap", "0.2", "or", "sliver.wkt", "e.wkt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NEAR(vosta::PolygonSetArea(vosta::ReadWkt(run.out)), 100.0, 1e-9) << run.out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Usage errors: exit status 2, one message and a pointer to --help on the standard error
+// stream, nothing on the standard output.
+
+struct UsageCase
+{
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;  // a part of the expected message
+};
+
+class UsageTest : public ToolTest, public testing::WithParamInterface<UsageCase>
+{
+};
+
+TEST_P(UsageTest, ExitsWithTwo)
+{
+    const UsageCase& c = GetParam();
+    WriteFile(Path("a.wkt"), ReadFile(SamplePath("a.wkt")));
+    const RunResult run = Run(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0].rfind("vosta: ", 0), 0u) << run.err;
+    EXPECT_NE(lines[0].find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(lines[1], "Try 'vosta --help' for more information.");
+    EXPECT_EQ(Entries(), std::set<std::string>({"a.wkt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageTest,
+    testing::Values(
+        UsageCase{"NoOperation", {}, "no operation given"},
+        UsageCase{"UnknownOperation", {"unite", "a.wkt", "a.wkt"}, "unknown operation 'unite'"},
+        UsageCase{"UnknownOption",
+                  {"--frobnicate", "or", "a.wkt", "a.wkt"},
+                  "unknown option '--frobnicate'"},
+        UsageCase{"OptionWithoutValue", {"or", "a.wkt", "a.wkt", "-o"}, "-o needs a value"},
+        UsageCase{"OneFileForOr", {"or", "a.wkt"}, "'or' takes two files"},
+        UsageCase{"ThreeFilesForXor", {"xor", "a.wkt", "a.wkt", "a.wkt"}, "takes two files"},
+        UsageCase{"NoDistance", {"grow", "a.wkt"}, "takes a distance and one file"},
+        UsageCase{"DistanceNotANumber", {"grow", "big", "a.wkt"}, "finite number, not 'big'"},
+        UsageCase{"NegativeDistance", {"shrink", "-1", "a.wkt"}, "must be 0 or more"},
+        UsageCase{"InfiniteDistance", {"grow", "inf", "a.wkt"}, "finite number"},
+        UsageCase{"RingOfWidthZero", {"ring", "0", "a.wkt"}, "greater than 0"},
+        UsageCase{"FillRule", {"--fill-rule", "odd", "or", "a.wkt", "a.wkt"}, "winding or evenodd"},
+        UsageCase{"Decimals", {"--decimals", "18", "or", "a.wkt", "a.wkt"}, "between 0 and 17"},
+        UsageCase{"Grid", {"--grid", "0", "or", "a.wkt", "a.wkt"}, "--grid"},
+        UsageCase{"DGridNaN", {"--dgrid", "nan", "or", "a.wkt", "a.wkt"}, "finite number"},
+        UsageCase{"SnapBelowTheGrid",
+                  {"--snap", "1e-12", "or", "a.wkt", "a.wkt"},
+                  "smaller than one internal grid point"},
+        UsageCase{"TwoStandardInputs", {"or", "-", "-"}, "only one input"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST_F(ToolTest, HelpDocumentsEveryOperationAndOption)
+{
+    const RunResult run = Run({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* word : {"or ",
+                             "and ",
+                             "xor ",
+                             "a-b ",
+                             "b-a ",
+                             "grow ",
+                             "shrink ",
+                             "smooth ",
+                             "ring ",
+                             "-o,",
+                             "--svg",
+                             "--grid",
+                             "--dgrid",
+                             "--snap",
+                             "--arc-deviation",
+                             "--round-factor",
+                             "--max-line-merge",
+                             "--fill-rule",
+                             "--decimals",
+                             "--verbose",
+                             "--log",
+                             "--help",
+                             "Exit status"})
+    {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad input: exit status 1 and exactly one message "vosta: FILE:LINE:COLUMN: ..." naming the
+// place of the fault.
+
+struct BadInputCase
+{
+    const char* name;
+    const char* text;
+    const char* expected;  // the whole message after "vosta: bad.wkt:"
+};
+
+class BadInputTest : public ToolTest, public testing::WithParamInterface<BadInputCase>
+{
+};
+
+TEST_P(BadInputTest, NamesFileLineAndColumn)
+{
+    const BadInputCase& c = GetParam();
+    WriteFile(Path("bad.wkt"), c.text);
+    WriteFile(Path("a.wkt"), ReadFile(SamplePath("a.wkt")));
+    const RunResult run = Run({"or", "a.wkt", "bad.wkt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("vosta: bad.wkt:") + c.expected + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadInputTest,
+    testing::Values(
+        BadInputCase{"Empty", "",
+                     "1:1: empty input: expected POLYGON, MULTIPOLYGON or "
+                     "GEOMETRYCOLLECTION"},
+        BadInputCase{"UnclosedRing", "POLYGON ((0 0, 1 0, 1 1, 0 1))",
+                     "1:10: ring is not closed: its last point differs from its first"},
+        BadInputCase{"LetterOnSecondLine", "POLYGON ((0 0, 1 0,\n   1 y, 0 0))",
+                     "2:6: expected a number but found 'y'"},
+        BadInputCase{"MissingParenthesis", "POLYGON ((0 0, 1 0, 1 1, 0 0)",
+                     "1:30: expected ',' or ')' but found end of input"},
+        BadInputCase{"NaN", "POLYGON ((0 0, nan 0, 1 1, 0 0))",
+                     "1:16: coordinate 'nan' is not a finite number"},
+        BadInputCase{"BeyondRange", "POLYGON ((0 0, 1e16 0, 1 1, 0 0))",
+                     "1:16: coordinate '1e16' is beyond the safe range of ±1e+15"},
+        BadInputCase{"TrailingGarbage", "POLYGON ((0 0, 1 0, 1 1, 0 0))\n;",
+                     "2:1: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found ';'"},
+        BadInputCase{"ControlByte", "POLYGON ((0 0, 1 0, 1 1, 0 0))\x1b[31m",
+                     "1:31: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found "
+                     "'\\x1B'"}),
+    [](const testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
+
+TEST_F(ToolTest, UnreadableFilesAreNamed)
+{
+    WriteFile(Path("a.wkt"), ReadFile(SamplePath("a.wkt")));
+    RunResult run = Run({"or", "a.wkt", "missing.wkt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vosta: missing.wkt: cannot open: No such file or directory\n");
+    run = Run({"or", "a.wkt", "."});  // a directory opens, but cannot be read
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vosta: .: cannot read: Is a directory\n");
+}
+
+TEST_F(ToolTest, ExplicitGridLimitsTheCoordinates)
+{
+    WriteFile(Path("a.wkt"), "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))");
+    const RunResult run = Run({"--dgrid", "1e17", "or", "a.wkt", "a.wkt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("vosta: a.wkt:1:18: coordinate '10' is beyond the safe range", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find("--grid and --dgrid"), std::string::npos) << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output files, the standard input, progress and the log.
+
+TEST_F(ToolTest, OutputFileIsWrittenOnlyOnSuccess)
+{
+    WriteFile(Path("a.wkt"), ReadFile(SamplePath("a.wkt")));
+    WriteFile(Path("bad.wkt"), "POLYGON ((0 0, 1 0, 1 1))");
+    WriteFile(Path("old.wkt"), "previous result\n");
+
+    // Failure: an existing file keeps its content, a new one is not created, no temporary file
+    // is left behind.
+    RunResult run = Run({"-o", "old.wkt", "--svg", "new.svg", "or", "a.wkt", "bad.wkt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadFile(Path("old.wkt")), "previous result\n");
+    run = Run({"-o", "new.wkt", "or", "a.wkt", "bad.wkt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Entries(), std::set<std::string>({"a.wkt", "bad.wkt", "old.wkt"}));
+
+    // Success: the file holds what the standard output would have shown, the standard output
+    // stays empty, and the file gets the usual permissions.
+    run = Run({"-o", "old.wkt", "or", "a.wkt", SamplePath("b.wkt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile(Path("old.wkt")), ReadFile(DataPath("or.expected")));
+    struct stat info;
+    ASSERT_EQ(stat(Path("old.wkt").c_str(), &info), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(Entries(), std::set<std::string>({"a.wkt", "bad.wkt", "old.wkt"}));
+}
+
+TEST_F(ToolTest, OutputIntoAMissingDirectoryFails)
+{
+    WriteFile(Path("a.wkt"), ReadFile(SamplePath("a.wkt")));
+    const RunResult run = Run({"-o", "no/such/dir/out.wkt", "or", "a.wkt", "a.wkt"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vosta: no/such/dir/out.wkt: cannot write: No such file or directory\n");
+}
+
+TEST_F(ToolTest, StandardInputIsReadForADash)
+{
+    const std::string b = ReadFile(SamplePath("b.wkt"));
+    RunResult run = Run({"or", SamplePath("a.wkt"), "-"}, b);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadFile(DataPath("or.expected")));
+    run = Run({"grow", "1", "-"}, ReadFile(SamplePath("a.wkt")));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadFile(DataPath("grow.expected")));
+    // Faults in the standard input are reported under its own name.
+    run = Run({"or", "-", SamplePath("b.wkt")}, "POLYGON ((0 0, 1 0, 1 1, 0 0)) x");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "vosta: <stdin>:1:32: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but "
+              "found 'x'\n");
+}
+
+TEST_F(ToolTest, VerboseProgressGoesToTheErrorStreamOnly)
+{
+    const std::vector<std::string> args = {"or", SamplePath("a.wkt"), SamplePath("b.wkt")};
+    const RunResult quiet = Run(args);
+    std::vector<std::string> verboseArgs = args;
+    verboseArgs.insert(verboseArgs.begin(), "--verbose");
+    const RunResult verbose = Run(verboseArgs);
+    ASSERT_EQ(quiet.status, 0);
+    ASSERT_EQ(verbose.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(verbose.out, quiet.out);
+    const std::vector<std::string> lines = Lines(verbose.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Performing Boolean Operation");
+    EXPECT_NE(verbose.err.find("Linking Holes"), std::string::npos);
+    // Neither run wrote a log or a dump.
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(ToolTest, LogIsWrittenOnlyWhenAskedFor)
+{
+    const RunResult run = Run({"--log", "or", SamplePath("a.wkt"), SamplePath("b.wkt")});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(Entries(), std::set<std::string>({"vosta.log"}));
+    const std::string log = ReadFile(Path("vosta.log"));
+    EXPECT_NE(log.find("Bool_Engine::m_DGRID = 10000000000.000000"), std::string::npos) << log;
+    EXPECT_NE(log.find("Performing Boolean Operation"), std::string::npos) << log;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The picture.
+
+TEST_F(ToolTest, PictureShowsBothGroupsAndTheResultWithYUpward)
+{
+    const RunResult run =
+        Run({"--svg", "xor.svg", "xor", SamplePath("a.wkt"), SamplePath("b.wkt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadFile(DataPath("xor.expected")));
+    const std::string svg = ReadFile(Path("xor.svg"));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+    // The plot spans the data with a 5% margin, y negated: x from -0.75, y from -15.75.
+    EXPECT_NE(svg.find("viewBox=\"-0.75 -15.75 16.5 16.5\""), std::string::npos) << svg;
+    // A's top-left corner (0, 10) is drawn at y = -10.
+    EXPECT_NE(svg.find("M0 0L0 -10L10 -10L10 0Z"), std::string::npos) << svg;
+    for (const char* id : {"group-a-fill", "group-b-fill", "result-fill", "group-a-outline",
+                           "group-b-outline", "result-outline"})
+    {
+        EXPECT_NE(svg.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
+    }
+    // The result has two polygons: two paths in its fill group.
+    const std::size_t fill = svg.find("id=\"result-fill\"");
+    const std::size_t end = svg.find("</g>", fill);
+    std::size_t paths = 0;
+    for (std::size_t at = svg.find("<path", fill); at < end; at = svg.find("<path", at + 1))
+    {
+        ++paths;
+    }
+    EXPECT_EQ(paths, 2u);
+    EXPECT_NE(svg.find("result: A xor B"), std::string::npos);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST_F(ToolTest, CommittedPictureIsWhatTheToolDraws)
+{
+    // docs/xor.svg, shown in the README, is made with
+    // "vosta --svg docs/xor.svg xor samples/a.wkt samples/b.wkt" in the repository's root.
+    ASSERT_EQ(mkdir(Path("samples").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Path("docs").c_str(), 0700), 0);
+    WriteFile(Path("samples/a.wkt"), ReadFile(SamplePath("a.wkt")));
+    WriteFile(Path("samples/b.wkt"), ReadFile(SamplePath("b.wkt")));
+    const RunResult run = Run({"--svg", "docs/xor.svg", "xor", "samples/a.wkt", "samples/b.wkt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(Path("docs/xor.svg")), ReadFile(SourceDir() + "/../docs/xor.svg"));
+    for (const char* name : {"samples/a.wkt", "samples/b.wkt", "docs/xor.svg"})
+    {
+        std::remove(Path(name).c_str());
+    }
+    rmdir(Path("samples").c_str());
+    rmdir(Path("docs").c_str());
+}
+
+}  // namespace
