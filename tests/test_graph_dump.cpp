@@ -13,6 +13,7 @@
 #include "graph.h"
 #include "link.h"
 #include "node.h"
+#include "scratch_dir.h"
 
 namespace
 {
@@ -20,6 +21,8 @@ namespace
 class GraphDumpTest : public ::testing::Test
 {
 protected:
+    ScratchDir scratch;
+
     void SetUp() override
     {
         std::remove("graph_file");

@@ -16,6 +16,7 @@
 #include "linked_list.h"
 #include "node.h"
 #include "scanbeam.h"
+#include "scratch_dir.h"
 
 namespace
 {
@@ -435,6 +436,8 @@ std::string ReadBeamFile()
 class DumpBeamTest : public ScanBeamTest
 {
 protected:
+    ScratchDir scratch;
+
     void SetUp() override
     {
         ScanBeamTest::SetUp();
