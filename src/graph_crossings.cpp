@@ -2,9 +2,11 @@
 // and the driver that runs one sweep of the scan beam over a graph.
 #include "graph.h"
 
-#include <cassert>
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "link.h"
 #include "node.h"
@@ -12,44 +14,119 @@
 
 namespace
 {
-// Every link used for geometry (a beam record, a line) must have its ends more than one grid unit
-// apart in some coordinate. The node merge guarantees that between two nodes that both begin a
-// link when the snapping distance is at least 2; this catches what it cannot: a snapping distance
-// of 1 (or 0, when called directly), and a node that only ends links.
-const Coord kShortestUsableLink = 1;
+// Bound on the rounds of CalculateCrossings; a round that changes nothing ends it earlier.
+const int kMaxCrossingRounds = 8;
+// Smallest distance at which CalculateCrossings merges nodes (see there).
+const Coord kShortestSnap = 2;
+
+/// One link as geometry: its two end positions in a fixed order, and its group.
+struct SegmentKey
+{
+    Coord x0, y0, x1, y1;
+    int group;
+
+    bool operator<(const SegmentKey& o) const
+    {
+        if (x0 != o.x0)
+            return x0 < o.x0;
+        if (y0 != o.y0)
+            return y0 < o.y0;
+        if (x1 != o.x1)
+            return x1 < o.x1;
+        if (y1 != o.y1)
+            return y1 < o.y1;
+        return group < o.group;
+    }
+    bool operator==(const SegmentKey& o) const
+    {
+        return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1 && group == o.group;
+    }
+};
+
+/// The set of segments (with their groups) that the links of the list cover, without regard to
+/// direction, order or repetition.
+std::vector<SegmentKey> Geometry(DL_List<VostaLink>* links)
+{
+    std::vector<SegmentKey> keys;
+    keys.reserve(static_cast<std::size_t>(links->count()));
+    DL_Iter<VostaLink> iter(links);
+    for (iter.tohead(); !iter.hitroot(); iter++)
+    {
+        const Node* a = iter.item()->GetBeginNode();
+        const Node* b = iter.item()->GetEndNode();
+        if (b->XCoord() < a->XCoord() || (b->XCoord() == a->XCoord() && b->YCoord() < a->YCoord()))
+            std::swap(a, b);
+        keys.push_back(
+            {a->XCoord(), a->YCoord(), b->XCoord(), b->YCoord(), iter.item()->GetGroup()});
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
 }  // namespace
 
 // Makes the graph planar: close nodes merged, nodes on links and crossings of links turned into
 // shared nodes.
+//
+// One round of node passes, intersection and node merge is not always enough: splitting a link at
+// a node within marge of it bends the link by up to marge, crossing nodes are truncated to the
+// grid, and the final merge moves nodes again, each of which can bring a link across another or
+// close to a node it does not pass through. So the round is repeated until it finds nothing to
+// split and nothing to merge; the graph then satisfies what the passes test. A round can also
+// leave the graph as it found it apart from coincident pieces: a node at exactly marge from
+// another one (the merge is strict, the node test is not) can be put on a link by one node pass
+// and taken off again by the other. The same round would do the same again, so a round after
+// which the links cover the same segments as before ends the repetition as well.
 void Graph::CalculateCrossings(Coord marge)
 {
+    // Crossing nodes are truncated to the grid, up to one unit off in each coordinate. Merging
+    // only nodes closer than one unit could not join such a node with the node it belongs with,
+    // and the rounds below would split the same places again and again.
+    const Coord snap = std::max<Coord>(marge, kShortestSnap);
+
     EngineInfo("Node to Node");
-    MergeCloseNodes(marge);
-    RemoveZeroLengthLinks(kShortestUsableLink);
+    MergeCloseNodes(snap);
+    // The merge joins distinct nodes at one position when both begin links; this also covers a
+    // node that only ends links, since a zero-length link is fatal to its line.
+    RemoveZeroLengthLinks(0);
 
     if (LinkCount() < 3)
         return;
 
-    EngineInfo("Node to VostaLink 0");
-    BeamPass(NODE_ON_LINK);
+    std::vector<SegmentKey> geometry = Geometry(_links);
+    for (int round = 0; round < kMaxCrossingRounds; ++round)
+    {
+        const int before = LinkCount();
 
-    // The node pass measures distances in y only; on the turned graph it measures them in the x of
-    // the unturned graph, so nodes on vertical and steep links are found too.
-    EngineInfo("Rotate -90");
-    Rotate(false);
-    EngineInfo("Node to VostaLink -90");
-    BeamPass(NODE_ON_LINK);
-    EngineInfo("Rotate +90");
-    Rotate(true);
+        EngineInfo("Node to VostaLink 0");
+        BeamPass(NODE_ON_LINK);
 
-    EngineInfo("intersect");
-    BeamPass(LINK_INTERSECT);
+        // The node pass measures distances in y only; on the turned graph it measures them in the
+        // x of the unturned graph, so nodes on vertical and steep links are found too.
+        EngineInfo("Rotate -90");
+        Rotate(false);
+        EngineInfo("Node to VostaLink -90");
+        BeamPass(NODE_ON_LINK);
+        EngineInfo("Rotate +90");
+        Rotate(true);
 
-    // Crossing nodes are computed by truncation and may lie next to existing nodes or to each
-    // other; merging them also removes the zero-length pieces between them.
-    EngineInfo("Node to Node");
-    MergeCloseNodes(marge);
-    RemoveZeroLengthLinks(kShortestUsableLink);
+        EngineInfo("intersect");
+        BeamPass(LINK_INTERSECT);
+        const bool split = LinkCount() != before;
+
+        // Crossing nodes may lie next to existing nodes or to each other; merging them also
+        // removes the zero-length pieces between them.
+        EngineInfo("Node to Node");
+        const int merged = MergeCloseNodes(snap);
+        const bool pruned = RemoveZeroLengthLinks(0);
+
+        if (!split && merged == 0 && !pruned)
+            break;
+        std::vector<SegmentKey> after = Geometry(_links);
+        if (after == geometry)
+            break;
+        geometry.swap(after);
+    }
 }
 
 // Lets each node absorb the nodes that lie strictly within marge of it in both coordinates; the
