@@ -87,7 +87,9 @@ Line::Line(const Line& other)
       offset(other.offset),
       _link(other._link),
       _valid_parameters(other._valid_parameters),
-      crossings(nullptr)
+      crossings(nullptr),
+      _pb(other._pb),
+      _pe(other._pe)
 {
 }
 
@@ -103,6 +105,8 @@ Line& Line::operator=(const Line& other)
         offset = other.offset;
         _link = other._link;
         _valid_parameters = other._valid_parameters;
+        _pb = other._pb;
+        _pe = other._pe;
     }
     return *this;
 }
@@ -164,6 +168,8 @@ void Line::CalculateLineParameters()
     nx = nx / length;
     ny = ny / length;
     offset = -(static_cast<double>(bp->YCoord()) * ny + static_cast<double>(bp->XCoord()) * nx);
+    _pb = *bp;
+    _pe = *ep;
     _valid_parameters = true;
 }
 
@@ -284,9 +290,84 @@ enum CrossingResult
     CROSSING_OUT_OF_RANGE,  // nearly parallel: the point is not finite or beyond the safe range
 };
 
+__extension__ typedef __int128 Wide;
+
+// Crossing of the two infinite lines from the links' end points: the direction cross products are
+// exact in 128 bits and only the final interpolation is rounded (in long double), so the point is
+// within a fraction of a grid unit of both lines anywhere in the safe range. The line equations
+// lose that accuracy far from the origin and for nearly parallel lines.
+bool ExactCrossing(const Line& one, const Line& two, long double& x, long double& y,
+                   long double& mx, long double& my, bool& parallel)
+{
+    if (!one.HasValidParameters() || !two.HasValidParameters())
+    {
+        return false;
+    }
+    const LPoint* p = &one._pb;
+    const LPoint* q = &two._pb;
+    const Wide rx = static_cast<Wide>(one._pe.XCoord()) - p->XCoord();
+    const Wide ry = static_cast<Wide>(one._pe.YCoord()) - p->YCoord();
+    const Wide sx = static_cast<Wide>(two._pe.XCoord()) - q->XCoord();
+    const Wide sy = static_cast<Wide>(two._pe.YCoord()) - q->YCoord();
+    const Wide den = rx * sy - ry * sx;
+    parallel = den == 0;
+    if (parallel)
+    {
+        return true;
+    }
+    const Wide qpx = static_cast<Wide>(q->XCoord()) - p->XCoord();
+    const Wide qpy = static_cast<Wide>(q->YCoord()) - p->YCoord();
+    const Wide num = qpx * sy - qpy * sx;
+    const long double t = static_cast<long double>(num) / static_cast<long double>(den);
+    const long double px = static_cast<long double>(p->XCoord());
+    const long double py = static_cast<long double>(p->YCoord());
+    const long double dx = t * static_cast<long double>(rx);
+    const long double dy = t * static_cast<long double>(ry);
+    x = px + dx;
+    y = py + dy;
+    // The size of the terms bounds the rounding error of the sums.
+    mx = std::fabs(px) + std::fabs(dx);
+    my = std::fabs(py) + std::fabs(dy);
+    return true;
+}
+
+// Truncation toward zero of a long double crossing coordinate. A value within its own rounding
+// error of an integer is that integer: an exact crossing on a grid point must not drop to the
+// point next to it because the interpolation came out a hair low.
+Coord TruncateCrossing(long double v, long double magnitude)
+{
+    const long double nearest = std::round(v);
+    const long double slack = magnitude * 1e-18L + 1e-9L;
+    if (std::fabs(v - nearest) <= slack)
+    {
+        return static_cast<Coord>(nearest);
+    }
+    return static_cast<Coord>(v);
+}
+
 // Crossing of the two infinite lines, truncated toward zero in each coordinate.
 CrossingResult IntersectLines(const Line& one, const Line& two, Coord& X, Coord& Y)
 {
+    long double lx = 0.0L;
+    long double ly = 0.0L;
+    long double mx = 0.0L;
+    long double my = 0.0L;
+    bool parallel = false;
+    if (ExactCrossing(one, two, lx, ly, mx, my, parallel))
+    {
+        if (parallel)
+        {
+            return CROSSING_PARALLEL;
+        }
+        const long double limit = static_cast<long double>(VOSTA_MAX_COORD);
+        if (!(lx >= -limit && lx <= limit && ly >= -limit && ly <= limit))
+        {
+            return CROSSING_OUT_OF_RANGE;
+        }
+        X = TruncateCrossing(lx, mx);
+        Y = TruncateCrossing(ly, my);
+        return CROSSING_FOUND;
+    }
     const double denominator = one.nx * two.ny - two.nx * one.ny;
     if (denominator == 0.0)
     {

@@ -91,6 +91,13 @@ protected:
     VostaLink* _link;
     bool _valid_parameters;
     DL_List<Node>* crossings;
+
+public:
+    /// The end points the parameters were computed from (valid with them): the crossing of two
+    /// lines is computed exactly from these, since the normalised equation loses accuracy far
+    /// from the origin.
+    LPoint _pb;
+    LPoint _pe;
 };
 
 #endif  // VOSTA_LINE_H

@@ -438,9 +438,9 @@ TEST_F(LineTest, NearlyParallelLinesRecordNothing)
 }
 
 // Property: for random pairs of segments that properly cross, the computed crossing lies within one
-// grid unit of the exact one. Truncation costs up to one unit; the double line form adds a rounding
-// error that grows with the coordinates and with 1/sin of the crossing angle (negligible below
-// 2^24, a fraction of a unit at 2^40, tens of units at 2^50), which the bound allows for.
+// grid unit of the exact one anywhere in the safe range, however narrow the angle: truncation costs
+// up to one unit, and the crossing is computed from the end points in 128-bit integers with only a
+// long double interpolation (a fraction of a unit even at 2^59).
 TEST_F(LineTest, PropertyCrossingWithinOneGridUnit)
 {
     std::mt19937_64 rng(20240611);
@@ -450,7 +450,8 @@ TEST_F(LineTest, PropertyCrossingWithinOneGridUnit)
         const Wide v = Wide(bx - ax) * (cy - ay) - Wide(by - ay) * (cx - ax);
         return v > 0 ? 1 : (v < 0 ? -1 : 0);
     };
-    for (const Coord range : {Coord(1000), Coord(1) << 24, Coord(1) << 40, Coord(1) << 50})
+    for (const Coord range :
+         {Coord(1000), Coord(1) << 24, Coord(1) << 40, Coord(1) << 50, Coord(1) << 59})
     {
         std::uniform_int_distribution<Coord> pick(-range, range);
         int tested = 0;
@@ -493,17 +494,11 @@ TEST_F(LineTest, PropertyCrossingWithinOneGridUnit)
                                        static_cast<long double>(den);
             const double dx = static_cast<double>(std::fabs(ex - p.XCoord()));
             const double dy = static_cast<double>(std::fabs(ey - p.YCoord()));
-            const double sine = std::fabs(static_cast<double>(den)) /
-                                (std::hypot(static_cast<double>(dax), static_cast<double>(day)) *
-                                 std::hypot(static_cast<double>(dbx), static_cast<double>(dby)));
-            const double bound = 1.0 + 4.0 * std::ldexp(static_cast<double>(range), -52) / sine;
+            // The reference itself carries a long double rounding error of its own.
+            const double bound = 1.0 + std::ldexp(static_cast<double>(range), -58);
             worst = std::max(worst, std::max(dx, dy));
             ASSERT_LE(dx, bound) << "range " << range << " x " << ex << " got " << p.XCoord();
             ASSERT_LE(dy, bound) << "range " << range << " y " << ey << " got " << p.YCoord();
-            if (range <= (Coord(1) << 24))
-            {
-                ASSERT_LE(std::max(dx, dy), 1.0 + 1e-6);
-            }
 
             DL_Iter<VostaLink> it(links);
             it.destroy_items();

@@ -602,7 +602,7 @@ TEST_F(PlanarityTest, SnappingBelowTwoUnitsStillConverges)
 // near (716188222359200.2, -38408886439700.4)), far beyond the snapping distance of 3; the side
 // flags next to it then disagree with the polygons. Expected: the crossing within a grid unit of
 // both lines, e.g. by intersecting in exact 128-bit integer arithmetic from the end points.
-TEST_F(PlanarityTest, DISABLED_CrossingOfNearlyParallelSidesFarFromTheOrigin)
+TEST_F(PlanarityTest, CrossingOfNearlyParallelSidesFarFromTheOrigin)
 {
     UseGridUnits(3, false);
     PolygonInput input{{Polygon{{{653944447065242, -114868731670799},
