@@ -1,7 +1,294 @@
-// Contour smoothing.
+// Contour smoothing: vertices that make a single closed contour deviate from a straight course by
+// no more than the aber are removed, zero-length links and collinear vertices go, and small notches
+// are cut off at the crossing of the neighbouring edges. Every change deletes one link.
 #include "graph.h"
 
-bool Graph::Smoothen(Coord /*aber*/)
+#include <cmath>
+
+#include "line.h"
+#include "link.h"
+#include "node.h"
+
+namespace
 {
-    return false;
+
+// A segment between two free nodes that carries a Line for the chord tests. Its link is entered
+// in no node's list, so the nodes can be moved and the link dropped without any bookkeeping.
+class ScratchSegment
+{
+public:
+    ScratchSegment() { _link.SetEnds(&_begin, &_end); }
+    ~ScratchSegment() { _link.SetEnds(nullptr, nullptr); }
+    ScratchSegment(const ScratchSegment&) = delete;
+    ScratchSegment& operator=(const ScratchSegment&) = delete;
+
+    /// Places the segment from a to b and returns its line with fresh parameters.
+    Line* Place(const LPoint& a, const LPoint& b)
+    {
+        static_cast<LPoint&>(_begin) = a;
+        static_cast<LPoint&>(_end) = b;
+        _line.Bind(&_link);
+        _line.CalculateLineParameters();
+        return &_line;
+    }
+
+private:
+    Node _begin;
+    Node _end;
+    VostaLink _link;
+    Line _line;
+};
+
+// The two vertex removals on a link from begin to end. Either way the link is unhooked from both
+// nodes and left for the caller to delete.
+void RemoveBegin(VostaLink* link)
+{
+    link->Collapse(link->GetEndNode());
+}
+void RemoveEnd(VostaLink* link)
+{
+    link->Collapse(link->GetBeginNode());
+}
+
+}  // namespace
+
+// One smoothing step over the whole contour; true when at least one link was deleted.
+bool Graph::Smoothen(Coord aber)
+{
+    if (LinkCount() <= 3)
+    {
+        return false;
+    }
+    // A negative deviation allows nothing, like 0.
+    if (aber < 0)
+    {
+        aber = 0;
+    }
+    const Coord mergeLength = g_ActiveEngine->InternalMaxLineMerge();
+    const double margin = static_cast<double>(aber);
+
+    // Scratch objects, made once per call.
+    Node crossing;
+    ScratchSegment chordBefore;
+    ScratchSegment chordAfter;
+    Line previousLine;
+    Line nextLine;
+    Line currentLine;
+    bool changed = false;
+    bool pending = false;
+    double distance = 0.0;
+
+    DL_Iter<VostaLink> it(_links);
+
+    // Phase 1: one walk around the contour removing zero-length links, collinear vertices and
+    // exact reversals.
+    {
+        it.tohead();
+        int n = LinkCount();
+        VostaLink* current = it.item();
+        VostaLink* following = current->NextAtNode(current->GetEndNode());
+        while (n > 0)
+        {
+            if (pending)
+            {
+                it.toitem(current);
+                it.remove();
+                delete current;
+                changed = true;
+                pending = false;
+                current = following;
+                --n;
+                if (LinkCount() < 3)
+                {
+                    break;
+                }
+            }
+            Node* begin = current->GetBeginNode();
+            Node* end = current->GetEndNode();
+            if (begin->WithinDistance(*end, 1))
+            {
+                following = current->NextAtNode(end);
+                if (following == nullptr)
+                {
+                    break;  // not a contour with two links at every node
+                }
+                begin->Absorb(end);
+                pending = true;
+                continue;
+            }
+            VostaLink* before = current->NextAtNode(begin);
+            VostaLink* after = current->NextAtNode(end);
+            if (before == nullptr || after == nullptr)
+            {
+                break;  // not a contour with two links at every node
+            }
+            Node* previousNode = before->OtherEnd(begin);
+            Node* nextNode = after->OtherEnd(end);
+            currentLine.Bind(current);
+            currentLine.CalculateLineParameters();
+            following = after;
+            if (currentLine.LocatePoint(previousNode, distance, 0.0) == POINT_ON_LINE)
+            {
+                RemoveBegin(current);
+                pending = true;
+                continue;
+            }
+            if (currentLine.LocatePoint(nextNode, distance, 0.0) == POINT_ON_LINE)
+            {
+                RemoveEnd(current);
+                pending = true;
+                continue;
+            }
+            current = following;
+            --n;
+        }
+    }
+    if (LinkCount() < 3)
+    {
+        return changed;
+    }
+
+    // Phase 2: shortest links first, removing small deviations and notches. After every change
+    // the list is sorted again, so the shortest remaining link is always examined first.
+    pending = false;
+    int n = LinkCount();
+    it.mergesort(ShortestFirstOrder);
+    it.tohead();
+    while (n > 0)
+    {
+        if (pending)
+        {
+            VostaLink* done = it.item();
+            it.remove();
+            delete done;
+            changed = true;
+            pending = false;
+            it.mergesort(ShortestFirstOrder);
+            it.tohead();
+            n = LinkCount();
+            if (n < 3)
+            {
+                break;
+            }
+        }
+        VostaLink* current = it.item();
+        Node* begin = current->GetBeginNode();
+        Node* end = current->GetEndNode();
+        VostaLink* previousLink = current->NextAtNode(begin);
+        VostaLink* nextLink = current->NextAtNode(end);
+        if (previousLink == nullptr || nextLink == nullptr)
+        {
+            break;  // not a contour with two links at every node
+        }
+        Node* previousNode = previousLink->OtherEnd(begin);
+        Node* nextNode = nextLink->OtherEnd(end);
+
+        // Zero length.
+        if (begin->WithinDistance(*end, 1))
+        {
+            begin->Absorb(end);
+            pending = true;
+            continue;
+        }
+        previousLine.Bind(previousLink);
+        previousLine.CalculateLineParameters();
+        nextLine.Bind(nextLink);
+        nextLine.CalculateLineParameters();
+
+        // Close neighbours.
+        if (end->WithinDistance(*previousNode, aber))
+        {
+            RemoveBegin(current);
+            pending = true;
+            continue;
+        }
+        if (begin->WithinDistance(*nextNode, aber))
+        {
+            RemoveEnd(current);
+            pending = true;
+            continue;
+        }
+
+        // Chord test: a vertex within the aber of the chord that skips it, where the merged link
+        // stays within the merge length. Of two candidates the one nearer its chord goes.
+        double d1 = 0.0;
+        double d2 = 0.0;
+        Line* chord1 = chordBefore.Place(*previousNode, *end);
+        const bool s1 = chord1->LocatePoint(begin, d1, margin) == POINT_ON_SEGMENT &&
+                        end->WithinDistance(*previousNode, mergeLength);
+        Line* chord2 = chordAfter.Place(*begin, *nextNode);
+        const bool s2 = chord2->LocatePoint(end, d2, margin) == POINT_ON_SEGMENT &&
+                        begin->WithinDistance(*nextNode, mergeLength);
+        if (s1 || s2)
+        {
+            if (s1 && s2 ? std::fabs(d2) < std::fabs(d1) : s2)
+            {
+                RemoveEnd(current);
+            }
+            else
+            {
+                RemoveBegin(current);
+            }
+            pending = true;
+            continue;
+        }
+
+        // Collinear vertex or reversal.
+        currentLine.Bind(current);
+        currentLine.CalculateLineParameters();
+        if (currentLine.LocatePoint(previousNode, distance, 0.0) == POINT_ON_LINE)
+        {
+            RemoveBegin(current);
+            pending = true;
+            continue;
+        }
+        if (currentLine.LocatePoint(nextNode, distance, 0.0) == POINT_ON_LINE)
+        {
+            RemoveEnd(current);
+            pending = true;
+            continue;
+        }
+
+        // Notch at the next link: begin lies on it; the previous link is extended to the crossing
+        // when that lies on the next link, otherwise end goes.
+        if (nextLine.LocatePoint(begin, distance, margin) == POINT_ON_SEGMENT)
+        {
+            if (nextLine.ComputeCrossing(&crossing, &previousLine) &&
+                nextLine.LocatePoint(&crossing, distance, 0.0) == POINT_ON_SEGMENT)
+            {
+                static_cast<LPoint&>(*end) = crossing;
+                RemoveBegin(current);
+            }
+            else
+            {
+                RemoveEnd(current);
+            }
+            pending = true;
+            continue;
+        }
+        // Notch at the previous link, mirrored.
+        if (previousLine.LocatePoint(end, distance, margin) == POINT_ON_SEGMENT)
+        {
+            if (previousLine.ComputeCrossing(&crossing, &nextLine) &&
+                previousLine.LocatePoint(&crossing, distance, 0.0) == POINT_ON_SEGMENT)
+            {
+                static_cast<LPoint&>(*begin) = crossing;
+                RemoveEnd(current);
+            }
+            else
+            {
+                RemoveBegin(current);
+            }
+            pending = true;
+            continue;
+        }
+
+        --n;
+        it++;
+        if (it.hitroot())
+        {
+            break;
+        }
+    }
+    return changed;
 }

@@ -3,6 +3,7 @@
 #include "scanbeam.h"
 
 #include <cassert>
+#include <initializer_list>
 
 #include "link.h"
 #include "node.h"
@@ -53,6 +54,53 @@ void BuildBridge(VostaLink* link, Node* hole, DL_Iter<VostaLink>* iter)
 
     delete hole;
 }
+
+// The lowest node straight above hole among the nodes the sweep has already visited at this x
+// (the sweep visits the nodes of one x from the top down, so they are the begin nodes just before
+// iter in the sorted link list). Nodes at hole's own place are copies of it and do not count.
+Node* VisitedNodeAbove(Node* hole, DL_Iter<VostaLink>* iter)
+{
+    DL_Iter<VostaLink> back(*iter);
+    for (back--; !back.hitroot(); back--)
+    {
+        Node* node = back.item()->GetBeginNode();
+        if (node->XCoord() != hole->XCoord())
+        {
+            return nullptr;
+        }
+        if (node->YCoord() > hole->YCoord())
+        {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+// The bridge to a node straight above the hole, laid out as BuildBridge lays out the one to a
+// link: above keeps its incoming link and gets the way down, a new node at its place takes the way
+// back up and its outgoing link; the hole node keeps its outgoing link and gets the way down, a new
+// node at its place takes its incoming link and the way up. So every node keeps two links, and
+// neither node is deleted (the sweep may stand on the hole node).
+void BuildBridgeToNode(Node* above, Node* hole, DL_Iter<VostaLink>* iter)
+{
+    assert(above->LinkCount() == 2 && hole->LinkCount() == 2 && "contour nodes have two links");
+    VostaLink* out = above->OutgoingLink();
+    VostaLink* in = hole->IncomingLink();
+    Node* n4 = new Node(above->XCoord(), above->YCoord());
+    Node* n3 = new Node(hole->XCoord(), hole->YCoord());
+    out->ReplaceNode(above, n4);
+    in->ReplaceNode(hole, n3);
+
+    VostaLink* down = new VostaLink(0, above, hole);
+    VostaLink* up = new VostaLink(0, n3, n4);
+    for (VostaLink* k : {down, up})
+    {
+        k->SetInHole(out->GetInHole());
+        k->SetBridge(1);
+    }
+    iter->insbegin(down);
+    iter->insbegin(up);
+}
 }  // namespace
 
 // With _BI on record R: bridges the hole nodes handed to R, then hands the top node of a hole
@@ -86,14 +134,28 @@ bool ScanBeam::LinkHoles(bool insertion, DL_Iter<VostaLink>* iter)
         {
             hole = link->GetBeginNode();
         }
-        if (hole != nullptr)
+        if (hole == nullptr)
         {
-            _BI--;
-            _BI.item()->InsertCrossing(hole);
-            _BI++;
-            link->SetHoleStart(0);
-            return true;
+            return false;
         }
+        // Vertical links have no record, and the links that end at this x above the hole have
+        // been let go already: when one of their nodes lies below the record above, the bridge
+        // must end there, or it would run through them.
+        _BI--;
+        BeamRecord* over = _BI.item();
+        Node* above = VisitedNodeAbove(hole, iter);
+        if (above != nullptr && above->YCoord() < over->YForX(hole->XCoord()))
+        {
+            _BI++;
+            BuildBridgeToNode(above, hole, iter);
+        }
+        else
+        {
+            over->InsertCrossing(hole);
+            _BI++;
+        }
+        link->SetHoleStart(0);
+        return true;
     }
     return false;
 }

@@ -15,6 +15,19 @@ bool Touches(const BeamRecord* rec, const Node* node)
     return rec->GetBeginNode() == node || rec->GetEndNode() == node;
 }
 
+bool SamePlace(const Node* a, const Node* b)
+{
+    return a->XCoord() == b->XCoord() && a->YCoord() == b->YCoord();
+}
+
+// The hole linking runs on collected contours, where the extraction walk has left a copy of a node
+// for every further passage over it: there a record touches the place of the node, whichever copy
+// it ends at.
+bool TouchesPlace(const BeamRecord* rec, const Node* node)
+{
+    return SamePlace(rec->GetBeginNode(), node) || SamePlace(rec->GetEndNode(), node);
+}
+
 // At an x where the record's link ends, its point at that x is the end node itself: a node near
 // it is a node beside a node, which the node merge handles. Registering it there would bend the
 // link into a spur through the node (at exactly marge, where the strict merge leaves the two
@@ -36,6 +49,27 @@ bool IsPoint(const VostaLink* link)
     return link->GetBeginNode() == link->GetEndNode() ||
            (link->GetBeginNode()->XCoord() == link->GetEndNode()->XCoord() &&
             link->GetBeginNode()->YCoord() == link->GetEndNode()->YCoord());
+}
+
+// The links of one node are taken in steepest first, so each new record belongs below the ones
+// before it. The copies of a node that the extraction walk leaves (see TouchesPlace) are taken in
+// one after the other, so a record of a later copy is put among the records that start at the same
+// place by its slope, as if all were links of one node.
+void PlaceAmongEqualStarts(DL_Iter<BeamRecord>& bi, BeamRecord* rec)
+{
+    while (!bi.hitroot() && bi.item()->_ysp == rec->_ysp && BeamOrderAfter(bi.item(), rec) > 0)
+    {
+        bi++;
+    }
+    for (;;)
+    {
+        bi--;
+        if (bi.hitroot() || bi.item()->_ysp != rec->_ysp || BeamOrderAfter(rec, bi.item()) <= 0)
+        {
+            bi++;
+            return;
+        }
+    }
 }
 
 bool SharesEnd(const VostaLink* a, const VostaLink* b)
@@ -97,6 +131,10 @@ bool ScanBeam::InsertNodeLinks(BeamPassType type, DL_Iter<VostaLink>* iter)
             BeamRecord* rec = new BeamRecord(link);
             rec->_ysp = _low->YCoord();
             rec->CalcDirection();
+            if (type == LINK_HOLES)
+            {
+                PlaceAmongEqualStarts(_BI, rec);
+            }
             _BI.insbefore(rec);
             switch (type)
             {
@@ -176,7 +214,7 @@ bool LetGoTouching(ScanBeam* beam, BeamPassType type, DL_Iter<VostaLink>* iter, 
     while (!bi.hitroot())
     {
         BeamRecord* rec = bi.item();
-        if (Touches(rec, low))
+        if (type == LINK_HOLES ? TouchesPlace(rec, low) : Touches(rec, low))
         {
             if (bookmark.GetList() != nullptr)
             {
@@ -276,7 +314,8 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
         case LINK_HOLES:
         case SET_WINDING:
         {
-            if (_low->SteepestLink(true) != nullptr)
+            // A copy of _low may have links taken in that end here (see TouchesPlace).
+            if (_low->SteepestLink(true) != nullptr || type == LINK_HOLES)
             {
                 result = LetGoTouching(this, type, iter, !_sameX);
             }

@@ -1,0 +1,922 @@
+// Offset joins, arcs, ring tracing, correction and rings: the geometry of each piece on small
+// fixtures, then the whole operations through the engine on the console's test squares.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine.h"
+#include "engine_io.h"
+#include "graph.h"
+#include "graph_list.h"
+#include "line.h"
+#include "link.h"
+#include "linked_list.h"
+#include "node.h"
+#include "point.h"
+#include "polygon_set.h"
+#include "scratch_dir.h"
+
+namespace
+{
+
+// Remembers every progress text and reported error before the base class handles it.
+class RecordingEngine : public Bool_Engine
+{
+public:
+    void ReportInfo(const char* text) override
+    {
+        infos.push_back(text);
+        Bool_Engine::ReportInfo(text);
+    }
+    void ReportError(const char* text, const char* caption) override
+    {
+        errors.push_back(text);
+        Bool_Engine::ReportError(text, caption);
+    }
+
+    std::vector<std::string> infos;
+    std::vector<std::string> errors;
+};
+
+void ConfigureTestSettings(Bool_Engine* engine)
+{
+    engine->ConfigureMarge(0.1);
+    engine->ConfigureGrid(100);
+    engine->ConfigureDGrid(100.0);
+    engine->ConfigureCorrectionFactor(500.0);
+    engine->ConfigureCorrectionAber(1.0);
+    engine->ConfigureSmoothAber(10.0);
+    engine->ConfigureMaxLineMerge(1000.0);
+    engine->ConfigureRoundFactor(1.5);
+}
+
+struct P
+{
+    Coord x;
+    Coord y;
+};
+
+// A closed contour in the graph through the given points, in order.
+std::vector<VostaLink*> AddContour(Graph* graph, const std::vector<P>& points)
+{
+    std::vector<Node*> nodes;
+    for (const P& p : points)
+    {
+        nodes.push_back(new Node(p.x, p.y));
+    }
+    std::vector<VostaLink*> links;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+    {
+        links.push_back(graph->AddLink(nodes[i], nodes[(i + 1) % nodes.size()]));
+    }
+    return links;
+}
+
+// The links of a graph, head to tail.
+std::vector<VostaLink*> Links(Graph* graph)
+{
+    std::vector<VostaLink*> out;
+    DL_Iter<VostaLink> it(graph->GetLinkList());
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        out.push_back(it.item());
+    }
+    return out;
+}
+
+// The nodes of a graph that forms one closed contour with two links at every node, in walk
+// order from the first link's begin node; empty when the graph is not such a contour.
+std::vector<P> WalkContour(Graph* graph)
+{
+    std::vector<P> out;
+    const std::vector<VostaLink*> links = Links(graph);
+    if (links.empty())
+    {
+        return out;
+    }
+    std::set<const Node*> seen;
+    for (VostaLink* link : links)
+    {
+        for (Node* node : {link->GetBeginNode(), link->GetEndNode()})
+        {
+            if (node->LinkCount() != 2)
+            {
+                return {};
+            }
+        }
+    }
+    VostaLink* link = links.front();
+    Node* node = link->GetBeginNode();
+    for (std::size_t i = 0; i < links.size(); ++i)
+    {
+        if (!seen.insert(node).second)
+        {
+            return {};
+        }
+        out.push_back({node->XCoord(), node->YCoord()});
+        node = link->OtherEnd(node);
+        link = node->OtherLink(link);
+    }
+    if (node != links.front()->GetBeginNode())
+    {
+        return {};
+    }
+    return out;
+}
+
+// Twice the signed area of a walked contour (negative when clockwise, y up).
+double TwiceArea(const std::vector<P>& ring)
+{
+    double twice = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+    {
+        const P& a = ring[i];
+        const P& b = ring[(i + 1) % ring.size()];
+        twice += static_cast<double>(a.x) * static_cast<double>(b.y) -
+                 static_cast<double>(b.x) * static_cast<double>(a.y);
+    }
+    return twice;
+}
+
+double Distance(P a, P b)
+{
+    return std::hypot(double(a.x - b.x), double(a.y - b.y));
+}
+
+class OffsetTest : public ::testing::Test
+{
+protected:
+    // First member: the engine writes its log into the scratch directory, removed last.
+    ScratchDir scratch;
+
+    void SetUp() override
+    {
+        engine = new RecordingEngine();
+        ConfigureTestSettings(engine);
+    }
+    void TearDown() override { delete engine; }
+
+    // The console's test polygons: A the square of side 200, B the square of side 100 in it.
+    void AddTestSquares()
+    {
+        AddPolygon(GROUP_A, {{100, 100}, {-100, 100}, {-100, -100}, {100, -100}});
+        AddPolygon(GROUP_B, {{50, 50}, {-50, 50}, {-50, -50}, {50, -50}});
+    }
+
+    void AddPolygon(int group, const std::vector<vosta::PointD>& points)
+    {
+        ASSERT_TRUE(engine->BeginInputPolygon(group));
+        for (const vosta::PointD& p : points)
+        {
+            ASSERT_TRUE(engine->AddInputPoint(p.x, p.y));
+        }
+        ASSERT_TRUE(engine->EndInputPolygon());
+    }
+
+    // Every result graph must be one closed contour with two links at every node (what the
+    // result reader needs); returns the points as the engine hands them out.
+    std::vector<std::vector<vosta::PointD>> ReadRaw()
+    {
+        std::vector<std::vector<vosta::PointD>> out;
+        DL_Iter<Graph> it(engine->GetGraphList());
+        for (it.tohead(); !it.hitroot(); it++)
+        {
+            EXPECT_FALSE(WalkContour(it.item()).empty()) << "result graph is not one contour";
+        }
+        it.Unattach();
+        while (engine->BeginResultPolygon())
+        {
+            std::vector<vosta::PointD> points;
+            while (engine->NextResultPoint())
+            {
+                points.push_back({engine->ResultPointX(), engine->ResultPointY()});
+            }
+            engine->EndResultPolygon();
+            out.push_back(points);
+        }
+        return out;
+    }
+
+    std::vector<std::string> LogLines()
+    {
+        engine->EnableLog(false);
+        std::ifstream in("vosta.log");
+        std::vector<std::string> lines;
+        std::string line;
+        while (std::getline(in, line))
+        {
+            while (!line.empty() && line.back() == ' ')
+            {
+                line.pop_back();
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    RecordingEngine* engine = nullptr;
+};
+
+// True when every point lies on the outline of the axis-aligned square of half side h.
+bool OnSquare(const std::vector<vosta::PointD>& ring, double h)
+{
+    for (const vosta::PointD& p : ring)
+    {
+        const bool onX = std::fabs(std::fabs(p.x) - h) < 1e-9 && std::fabs(p.y) <= h + 1e-9;
+        const bool onY = std::fabs(std::fabs(p.y) - h) < 1e-9 && std::fabs(p.x) <= h + 1e-9;
+        if (!onX && !onY)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the walked outline visits all four corners of the square of half side h.
+bool HasCorners(const std::vector<vosta::PointD>& ring, double h)
+{
+    int found = 0;
+    for (double sx : {-1.0, 1.0})
+    {
+        for (double sy : {-1.0, 1.0})
+        {
+            for (const vosta::PointD& p : ring)
+            {
+                if (p.x == sx * h && p.y == sy * h)
+                {
+                    ++found;
+                    break;
+                }
+            }
+        }
+    }
+    return found == 4;
+}
+
+// Checks that the lines appear in this order (others may lie between them).
+void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+{
+    std::size_t at = 0;
+    for (const std::string& w : wanted)
+    {
+        while (at < lines.size() && lines[at] != w)
+        {
+            ++at;
+        }
+        ASSERT_LT(at, lines.size()) << "missing in order: " << w;
+        ++at;
+    }
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+// ---- arcs
+// ----------------------------------------------------------------------------------------
+
+struct ArcCase
+{
+    const char* name;
+    double radius;
+    double deviation;
+    double sweep;  // radians, clockwise positive
+    int segments;
+};
+
+class ArcTest : public OffsetTest, public ::testing::WithParamInterface<ArcCase>
+{
+};
+
+// The chain from begin to end has the segment count the deviation allows, at most six, and its
+// inner nodes lie on the circle (within the truncation).
+TEST_P(ArcTest, SegmentCountAndNodesOnTheCircle)
+{
+    const ArcCase& c = GetParam();
+    const double scale = 1000.0;  // grid units per radius unit, so truncation stays small
+    const double r = c.radius * scale;
+    Graph graph;
+    Node* centre = new Node(0, 0);
+    Node* begin = new Node(0, static_cast<Coord>(r));
+    Node* end = new Node(static_cast<Coord>(r * std::sin(c.sweep)),
+                         static_cast<Coord>(r * std::cos(c.sweep)));
+    graph.AddArcPoints(centre, begin, end, r, true, c.deviation * scale);
+    EXPECT_EQ(graph.LinkCount(), c.segments);
+    const std::vector<VostaLink*> links = Links(&graph);
+    ASSERT_FALSE(links.empty());
+    EXPECT_EQ(links.front()->GetBeginNode(), begin);
+    EXPECT_EQ(links.back()->GetEndNode(), end);
+    double swept = 0.0;
+    for (std::size_t i = 1; i < links.size(); ++i)
+    {
+        Node* node = links[i]->GetBeginNode();
+        EXPECT_EQ(node, links[i - 1]->GetEndNode());
+        EXPECT_NEAR(std::hypot(double(node->XCoord()), double(node->YCoord())), r, 2.0);
+        // Clockwise from the top: the angle swept from begin grows along the chain.
+        double a = std::atan2(double(node->XCoord()), double(node->YCoord()));
+        if (a < 0.0)
+        {
+            a += 2 * 3.141592653589793;
+        }
+        EXPECT_GT(a, swept);
+        swept = a;
+    }
+    EXPECT_LE(swept, c.sweep + 1e-6);
+    delete centre;
+}
+
+const double PI = 3.141592653589793;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, ArcTest,
+    ::testing::Values(ArcCase{"QuarterWithTwoSegments", 10, 1, PI / 2, 2},
+                      ArcCase{"DeviationEqualToRadiusNeedsOne", 10, 10, PI / 2, 1},
+                      ArcCase{"NoSweepIsOneLink", 10, 1, 0.0, 1},
+                      ArcCase{"ZeroDeviationFallsBackToOne", 10, 0, PI / 2, 1},
+                      ArcCase{"DeviationBeyondDiameterFallsBackToOne", 10, 25, PI / 2, 1},
+                      ArcCase{"NegativeDeviationFallsBackToOne", 10, -1, PI / 2, 1},
+                      ArcCase{"NearlyFullTurnStopsAtSix", 10, 0.01, 2 * PI - 0.1, 6},
+                      ArcCase{"HugeRatioStopsAtSix", 1e6, 1e-9, PI, 6}),
+    [](const ::testing::TestParamInfo<ArcCase>& param) { return std::string(param.param.name); });
+
+TEST_F(OffsetTest, QuarterArcHasItsMiddleNodeAt45Degrees)
+{
+    // Radius 10, deviation 1: one intermediate node at 45 degrees, truncated toward zero.
+    Graph graph;
+    Node* centre = new Node(0, 0);
+    Node* begin = new Node(0, 10000);
+    Node* end = new Node(10000, 0);
+    graph.AddArcPoints(centre, begin, end, 10000.0, true, 1000.0);
+    const std::vector<VostaLink*> links = Links(&graph);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0]->GetEndNode()->XCoord(), 7071);
+    EXPECT_EQ(links[0]->GetEndNode()->YCoord(), 7071);
+    delete centre;
+}
+
+TEST_F(OffsetTest, ArcAfterLineTurnsTowardTheCentre)
+{
+    // The line runs east at y = 100; a centre below it is on its right: clockwise, so the arc
+    // from (1000, 100) to (1100, 0) bulges away from the centre on the upper right.
+    Graph holder;
+    Node* a = new Node(0, 100);
+    Node* b = new Node(1000, 100);
+    VostaLink* link = holder.AddLink(a, b);
+    Line line;
+    line.Bind(link);
+    line.CalculateLineParameters();
+    Node centre(1000, 0);
+    Graph arc;
+    Node* end = new Node(1100, 0);
+    engine->ConfigureCorrectionAber(0.0001);  // 1 grid unit
+    arc.AddArcAfterLine(&centre, &line, end, 100.0, 1.0);
+    const std::vector<VostaLink*> links = Links(&arc);
+    ASSERT_GE(links.size(), 2u);
+    ASSERT_EQ(links.front()->GetBeginNode(), b);
+    for (std::size_t i = 1; i < links.size(); ++i)
+    {
+        Node* node = links[i]->GetBeginNode();
+        EXPECT_GT(node->XCoord(), 1000);
+        EXPECT_GT(node->YCoord(), 0);
+    }
+    // The arc's chain shares b with the contour's link: take it out of the arc graph before
+    // both graphs are deleted, so b is not deleted twice.
+    links.front()->Detach();
+    DL_Iter<VostaLink> it(arc.GetLinkList());
+    it.toitem(links.front());
+    it.remove();
+    delete links.front();
+}
+
+// ---- joins
+// ---------------------------------------------------------------------------------------
+
+// A clockwise square 0..10000 with the lines of its top edge (west to east) and its right edge
+// (north to south); the corner (10000, 10000) is a right turn.
+class CornerTest : public OffsetTest
+{
+protected:
+    void SetUp() override
+    {
+        OffsetTest::SetUp();
+        links = AddContour(&contour, {{0, 10000}, {10000, 10000}, {10000, 0}, {0, 0}});
+        top.Bind(links[0]);
+        top.CalculateLineParameters();
+        right.Bind(links[1]);
+        right.CalculateLineParameters();
+    }
+
+    Graph contour;
+    Graph ring;
+    std::vector<VostaLink*> links;
+    Line top;
+    Line right;
+};
+
+TEST_F(CornerTest, MiterJoinOnTheInnerSideMeetsBothOffsets)
+{
+    Node* start = new Node(0, 9000);  // on the top edge's offset at d = -1000
+    Node* corner = top.MiterJoin(&right, start, -1000.0, &ring);
+    EXPECT_EQ(corner->XCoord(), 9000);
+    EXPECT_EQ(corner->YCoord(), 9000);
+    ASSERT_EQ(ring.LinkCount(), 1);
+    EXPECT_EQ(ring.FirstLink()->GetBeginNode(), start);
+    EXPECT_EQ(ring.FirstLink()->GetEndNode(), corner);
+}
+
+TEST_F(CornerTest, RoundJoinMitresWithinTheRoundFactor)
+{
+    // Miter distance d * sqrt(2) < 1.5 d: the outer corner is mitred.
+    Node* start = new Node(0, 11000);
+    Node* end = top.RoundJoin(&right, start, 1000.0, &ring);
+    EXPECT_EQ(end->XCoord(), 11000);
+    EXPECT_EQ(end->YCoord(), 11000);
+    ASSERT_EQ(ring.LinkCount(), 1);
+    EXPECT_EQ(ring.FirstLink()->GetBeginNode(), start);
+}
+
+TEST_F(CornerTest, RoundJoinBuildsAnArcBeyondTheRoundFactor)
+{
+    engine->ConfigureRoundFactor(1.0);
+    engine->ConfigureCorrectionAber(0.01);  // 100 grid units: two segments for a quarter turn
+    Node* start = new Node(0, 11000);
+    Node* end = top.RoundJoin(&right, start, 1000.0, &ring);
+    EXPECT_EQ(end->XCoord(), 11000);
+    EXPECT_EQ(end->YCoord(), 10000);
+    const std::vector<P> walk = [&]
+    {
+        std::vector<P> out;
+        for (VostaLink* link : Links(&ring))
+        {
+            out.push_back({link->GetEndNode()->XCoord(), link->GetEndNode()->YCoord()});
+        }
+        return out;
+    }();
+    // start -> (10000, 11000), then the arc around the vertex to (11000, 10000).
+    ASSERT_EQ(walk.size(), 3u);
+    EXPECT_EQ(walk[0].x, 10000);
+    EXPECT_EQ(walk[0].y, 11000);
+    EXPECT_NEAR(Distance(walk[1], {10000, 10000}), 1000.0, 1.5);
+    EXPECT_EQ(walk[2].x, 11000);
+}
+
+TEST_F(CornerTest, JoinPossibleNeedsRoomOnTheInnerSide)
+{
+    Turn turn = TURN_STRAIGHT;
+    Node left(0, 11000);
+    Node inner(0, 9000);
+    EXPECT_TRUE(top.JoinPossible(&right, 1000.0, &left, &inner, turn));
+    EXPECT_EQ(turn, TURN_RIGHT);
+    // The next segment (10000 long) is not longer than the half-width: the band cannot turn.
+    Node innerFar(0, -1000);
+    EXPECT_FALSE(top.JoinPossible(&right, 10000.0, &left, &innerFar, turn));
+    EXPECT_EQ(turn, TURN_RIGHT);
+}
+
+TEST_F(CornerTest, MiddleJoinOnAStraightVertexAddsOneLinkPerSide)
+{
+    Graph line;
+    const std::vector<VostaLink*> straight = AddContour(&line, {{0, 0}, {1000, 0}, {2000, 0}});
+    Line first;
+    first.Bind(straight[0]);
+    first.CalculateLineParameters();
+    Line second;
+    second.Bind(straight[1]);
+    second.CalculateLineParameters();
+    Node* leftEnd = new Node(0, 100);
+    Node* rightEnd = new Node(0, -100);
+    Node* oldLeft = leftEnd;
+    EXPECT_TRUE(first.MiddleJoin(&second, leftEnd, rightEnd, 100.0, &ring));
+    EXPECT_EQ(ring.LinkCount(), 2);
+    EXPECT_NE(leftEnd, oldLeft);
+    EXPECT_EQ(leftEnd->XCoord(), 1000);
+    EXPECT_EQ(leftEnd->YCoord(), 100);
+    EXPECT_EQ(rightEnd->XCoord(), 1000);
+    EXPECT_EQ(rightEnd->YCoord(), -100);
+}
+
+TEST_F(CornerTest, MiddleJoinThatCannotPassChangesNothing)
+{
+    Node* leftEnd = new Node(0, 20000);
+    Node* rightEnd = new Node(0, 0);
+    Node* const oldLeft = leftEnd;
+    Node* const oldRight = rightEnd;
+    EXPECT_FALSE(top.MiddleJoin(&right, leftEnd, rightEnd, 10000.0, &ring));
+    EXPECT_EQ(ring.LinkCount(), 0);
+    EXPECT_EQ(leftEnd, oldLeft);
+    EXPECT_EQ(rightEnd, oldRight);
+    delete leftEnd;
+    delete rightEnd;
+}
+
+// Offsets of a segment that reverses onto itself are parallel: the outer side must get an arc
+// around the vertex, never a miter point at the vertex or at the origin.
+TEST_F(CornerTest, RoundJoinOnParallelOffsetsTakesTheArc)
+{
+    Graph spike;
+    Node* a = new Node(50000, 50000);
+    Node* b = new Node(60000, 50000);
+    VostaLink* out = spike.AddLink(a, b);
+    VostaLink* back = spike.AddLink(b, a);
+    Line forth;
+    forth.Bind(out);
+    forth.CalculateLineParameters();
+    Line reverse;
+    reverse.Bind(back);
+    reverse.CalculateLineParameters();
+    Node* start = new Node(50000, 51000);
+    Node* end = forth.RoundJoin(&reverse, start, 1000.0, &ring);
+    EXPECT_EQ(end->XCoord(), 60000);
+    EXPECT_EQ(end->YCoord(), 49000);
+    for (VostaLink* link : Links(&ring))
+    {
+        const P p{link->GetEndNode()->XCoord(), link->GetEndNode()->YCoord()};
+        if (p.x > 60000 - 1)
+        {
+            EXPECT_NEAR(Distance(p, {60000, 50000}), 1000.0, 1.5);
+        }
+        EXPECT_FALSE(p.x == 0 && p.y == 0);
+        EXPECT_FALSE(p.x == 60000 && p.y == 50000);
+    }
+}
+
+TEST_F(CornerTest, CapsCloseOnePieceOfBand)
+{
+    // Start at the top-left vertex (left edge -> top edge), pass nothing, end at the top-right
+    // vertex: one closed contour with a cross link at each end.
+    Line leftEdge;
+    leftEdge.Bind(links[3]);
+    leftEdge.CalculateLineParameters();
+    Node* leftEnd = nullptr;
+    Node* rightEnd = nullptr;
+    leftEdge.StartCap(&top, leftEnd, rightEnd, 1000.0, &ring);
+    top.EndCap(&right, leftEnd, rightEnd, 1000.0, &ring);
+    const std::vector<P> walk = WalkContour(&ring);
+    ASSERT_FALSE(walk.empty());
+    for (const P& p : walk)
+    {
+        // Every node lies on the band's outline around the top edge.
+        EXPECT_TRUE(p.y == 11000 || p.y == 10000 || p.y == 9000) << p.x << " " << p.y;
+    }
+    // Outer corners mitred, inner side along the offset.
+    EXPECT_NEAR(std::fabs(TwiceArea(walk)) / 2.0, 10000.0 * 2000.0, 10000.0 * 2000.0 * 0.25);
+}
+
+// ---- ring tracing
+// --------------------------------------------------------------------------------
+
+TEST_F(OffsetTest, FitsInSquareIsStrict)
+{
+    Graph graph;
+    AddContour(&graph, {{0, 0}, {30, 0}, {30, 29}, {0, 29}});
+    EXPECT_FALSE(graph.FitsInSquare(30));
+    Graph smaller;
+    AddContour(&smaller, {{0, 0}, {29, 0}, {29, 29}, {0, 29}});
+    EXPECT_TRUE(smaller.FitsInSquare(30));
+}
+
+TEST_F(OffsetTest, TraceRingAroundASquareGivesOneClosedBand)
+{
+    Graph square;
+    AddContour(&square, {{-10000, 10000}, {10000, 10000}, {10000, -10000}, {-10000, -10000}});
+    GraphList rings;
+    square.TraceRing(&rings, 2000.0);
+    ASSERT_EQ(rings.count(), 1);
+    const std::vector<P> walk = WalkContour(rings.frontitem());
+    ASSERT_FALSE(walk.empty());
+    for (const P& p : walk)
+    {
+        const Coord m = std::max(std::abs(p.x), std::abs(p.y));
+        EXPECT_TRUE(m == 12000 || m == 8000 || m == 10000) << p.x << " " << p.y;
+    }
+    // Every contour link is taken, and the list is in top-to-bottom order.
+    const std::vector<VostaLink*> links = Links(&square);
+    for (VostaLink* link : links)
+    {
+        EXPECT_TRUE(link->GetBin());
+    }
+    for (std::size_t i = 1; i < links.size(); ++i)
+    {
+        EXPECT_GE(TopToBottomOrder(links[i - 1], links[i]), 0);
+    }
+}
+
+TEST_F(OffsetTest, TraceRingCutsTheBandWhereTheInnerSideHasNoRoom)
+{
+    // Half-width equal to the side: no vertex can be passed, every edge is its own piece (too
+    // large to be merged with its neighbour).
+    Graph square;
+    AddContour(&square, {{-1000, 1000}, {1000, 1000}, {1000, -1000}, {-1000, -1000}});
+    GraphList rings;
+    square.TraceRing(&rings, 2000.0);
+    EXPECT_EQ(rings.count(), 4);
+    DL_Iter<Graph> it(&rings);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        EXPECT_FALSE(WalkContour(it.item()).empty());
+    }
+}
+
+TEST_F(OffsetTest, TraceRingUnitesASmallPieceWithTheRingBefore)
+{
+    // The cut corner (1000,-900)-(900,-1000) is too short for the half-width 400 at both its
+    // ends: the band is cut there twice, and the piece around the short edge (narrower than
+    // three half-widths) is united with the ring before it. The union snaps with the engine's
+    // marge: one grid unit here, small against the fixture.
+    engine->ConfigureMarge(0.0001);
+    Graph square;
+    AddContour(&square, {{-1000, 1000}, {1000, 1000}, {1000, -900}, {900, -1000}, {-1000, -1000}});
+    GraphList rings;
+    square.TraceRing(&rings, 400.0);
+    ASSERT_EQ(rings.count(), 2);
+    DL_Iter<Graph> it(&rings);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        const std::vector<P> walk = WalkContour(it.item());
+        ASSERT_FALSE(walk.empty());
+        EXPECT_LT(TwiceArea(walk), 0.0);  // clockwise
+    }
+}
+
+// ---- the console's test squares through the engine ----------------------------------------------
+
+TEST_F(OffsetTest, CorrectionGrowsTheTestSquares)
+{
+    AddTestSquares();
+    engine->ConfigureCorrectionFactor(100.0);
+    ASSERT_TRUE(engine->ExecuteOperation(OPER_CORRECTION));
+    const auto result = ReadRaw();
+    ASSERT_EQ(result.size(), 2u);
+    // B's graph came first in the list, so its replacement comes first.
+    EXPECT_TRUE(OnSquare(result[0], 150.0));
+    EXPECT_TRUE(HasCorners(result[0], 150.0));
+    EXPECT_TRUE(OnSquare(result[1], 200.0));
+    EXPECT_TRUE(HasCorners(result[1], 200.0));
+    EXPECT_TRUE(engine->errors.empty());
+
+    const std::vector<std::string> log = LogLines();
+    ASSERT_GE(log.size(), 9u);
+    EXPECT_EQ(log[8], "Bool_Engine::m_CORRECTIONFACTOR = 100.000000");
+    const std::vector<std::string> one = {
+        "Extract simple graphs", "Intersection",         "Finished prepare graph",
+        "Create rings",          "Intersection",         "Finished prepare graph",
+        "Add/Substract rings",   "Performing Operation", "Bool_Engine::m_MARGE = 0.100000"};
+    std::vector<std::string> both = one;
+    both.insert(both.end(), one.begin(), one.end());
+    ExpectInOrder(log, both);
+    // The marge was never lowered below one grid unit here: one restore line per polygon.
+    EXPECT_EQ(Count(log, "Bool_Engine::m_MARGE = 0.100000"), 3);
+}
+
+TEST_F(OffsetTest, CorrectionShrinksTheTestSquares)
+{
+    AddTestSquares();
+    engine->ConfigureCorrectionFactor(-40.0);
+    ASSERT_TRUE(engine->ExecuteOperation(OPER_CORRECTION));
+    const auto result = ReadRaw();
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_TRUE(OnSquare(result[0], 10.0));
+    EXPECT_TRUE(HasCorners(result[0], 10.0));
+    EXPECT_TRUE(OnSquare(result[1], 60.0));
+    EXPECT_TRUE(HasCorners(result[1], 60.0));
+    ExpectInOrder(
+        LogLines(),
+        {"Bool_Engine::m_CORRECTIONFACTOR = -40.000000", "Extract simple graphs", "Create rings",
+         "Add/Substract rings", "Bool_Engine::m_MARGE = 0.100000", "Extract simple graphs",
+         "Create rings", "Add/Substract rings", "Bool_Engine::m_MARGE = 0.100000"});
+}
+
+TEST_F(OffsetTest, RingsAroundTheTestSquares)
+{
+    AddTestSquares();
+    engine->ConfigureCorrectionFactor(20.0);  // the console halves the width 40
+    ASSERT_TRUE(engine->ExecuteOperation(OPER_MAKERING));
+    {
+        DL_Iter<Graph> it(engine->GetGraphList());
+        for (it.tohead(); !it.hitroot(); it++)
+        {
+            EXPECT_FALSE(WalkContour(it.item()).empty());
+        }
+    }
+    const vosta::PolygonSet rings = vosta::ReadResults(*engine);
+    ASSERT_EQ(rings.size(), 2u);
+    const double halves[2][2] = {{70.0, 30.0}, {120.0, 80.0}};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(OnSquare(rings[i].outer, halves[i][0]));
+        EXPECT_TRUE(HasCorners(rings[i].outer, halves[i][0]));
+        EXPECT_LT(vosta::SignedArea(rings[i].outer), 0.0);  // clockwise
+        ASSERT_EQ(rings[i].holes.size(), 1u);
+        EXPECT_TRUE(OnSquare(rings[i].holes[0], halves[i][1]));
+        EXPECT_TRUE(HasCorners(rings[i].holes[0], halves[i][1]));
+        const double outer = 2 * halves[i][0];
+        const double inner = 2 * halves[i][1];
+        EXPECT_NEAR(vosta::PolygonArea(rings[i]), outer * outer - inner * inner, 1e-6);
+    }
+    ExpectInOrder(LogLines(), {"Bool_Engine::m_CORRECTIONFACTOR = 20.000000",
+                               "Extract simple graphs", "Intersection", "Finished prepare graph",
+                               "Create rings", "Extract simple graphs", "Create rings"});
+}
+
+// Under the even-odd rule the overlapping band pieces would cancel each other; the operations
+// count them with the winding rule and put the caller's rule back.
+TEST_F(OffsetTest, BandsAreCountedWithTheWindingRuleWhateverTheSetting)
+{
+    engine->ConfigureUseWinding(false);
+    AddTestSquares();
+    engine->ConfigureCorrectionFactor(100.0);  // B's band is cut into four overlapping pieces
+    ASSERT_TRUE(engine->ExecuteOperation(OPER_CORRECTION));
+    EXPECT_FALSE(engine->UseWindingSetting());
+    const auto result = ReadRaw();
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_TRUE(OnSquare(result[0], 150.0));
+    EXPECT_TRUE(HasCorners(result[0], 150.0));
+    EXPECT_TRUE(OnSquare(result[1], 200.0));
+}
+
+// A half-width below the snapping distance (0.05 against 0.1): the union of the band runs with
+// a finer marge, so the band keeps its shape, and the marge is put back afterwards.
+TEST_F(OffsetTest, RingNarrowerThanTheMargeKeepsItsShape)
+{
+    AddTestSquares();
+    engine->ConfigureCorrectionFactor(0.05);
+    ASSERT_TRUE(engine->ExecuteOperation(OPER_MAKERING));
+    EXPECT_DOUBLE_EQ(engine->MargeSetting(), 0.1);
+    const vosta::PolygonSet rings = vosta::ReadResults(*engine);
+    ASSERT_EQ(rings.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const double h = i == 0 ? 50.0 : 100.0;
+        ASSERT_EQ(rings[i].holes.size(), 1u);
+        EXPECT_TRUE(OnSquare(rings[i].outer, h + 0.05));
+        EXPECT_TRUE(OnSquare(rings[i].holes[0], h - 0.05));
+        EXPECT_NEAR(vosta::PolygonArea(rings[i]), 8 * h * 0.1, 1e-6);
+    }
+}
+
+TEST_F(OffsetTest, CorrectionBelowOneGridUnitLeavesThePolygons)
+{
+    for (double factor : {0.0, 0.00001, -0.00009})
+    {
+        SCOPED_TRACE(factor);
+        AddTestSquares();
+        engine->ConfigureCorrectionFactor(factor);
+        EXPECT_TRUE(engine->ExecuteOperation(OPER_CORRECTION));
+        const auto result = ReadRaw();
+        ASSERT_EQ(result.size(), 2u);
+        EXPECT_EQ(result[0].size(), 4u);
+        EXPECT_EQ(result[0][0].x, 50.0);
+        EXPECT_EQ(result[0][0].y, 50.0);
+        EXPECT_EQ(result[1].size(), 4u);
+        EXPECT_EQ(result[1][0].x, 100.0);
+    }
+}
+
+TEST_F(OffsetTest, RingWidthBelowOneGridUnitIsReported)
+{
+    for (double factor : {0.0, 0.00001})
+    {
+        SCOPED_TRACE(factor);
+        AddTestSquares();
+        engine->ConfigureCorrectionFactor(factor);
+        engine->errors.clear();
+        EXPECT_FALSE(engine->ExecuteOperation(OPER_MAKERING));
+        EXPECT_EQ(engine->errors.size(), 1u);
+        const auto result = ReadRaw();
+        ASSERT_EQ(result.size(), 2u);
+        EXPECT_EQ(result[0].size(), 4u);
+        EXPECT_EQ(result[1].size(), 4u);
+    }
+}
+
+TEST_F(OffsetTest, DistanceBeyondTheCoordinateRangeIsReported)
+{
+    AddTestSquares();
+    engine->ConfigureCorrectionFactor(1e14);  // 1e18 grid units: in range, but the band is not
+    EXPECT_FALSE(engine->ExecuteOperation(OPER_CORRECTION));
+    EXPECT_FALSE(engine->ExecuteOperation(OPER_MAKERING));
+    EXPECT_EQ(ReadRaw().size(), 2u);
+}
+
+TEST_F(OffsetTest, ShrinkingBeyondThePolygonLeavesNothing)
+{
+    AddTestSquares();
+    engine->ConfigureCorrectionFactor(-100.0);
+    EXPECT_TRUE(engine->ExecuteOperation(OPER_CORRECTION));
+    EXPECT_TRUE(ReadRaw().empty());
+}
+
+TEST_F(OffsetTest, RingWiderThanThePolygonCoversIt)
+{
+    AddTestSquares();
+    engine->ConfigureCorrectionFactor(200.0);
+    EXPECT_TRUE(engine->ExecuteOperation(OPER_MAKERING));
+    const vosta::PolygonSet rings = vosta::ReadResults(*engine);
+    ASSERT_EQ(rings.size(), 2u);
+    // No room on the inner side: the pieces unite into the grown square, without a hole.
+    EXPECT_TRUE(rings[0].holes.empty());
+    EXPECT_TRUE(OnSquare(rings[0].outer, 250.0));
+    EXPECT_TRUE(OnSquare(rings[1].outer, 300.0));
+}
+
+// An engine whose progress report fails at one text, as an error inside the operation would.
+class FailingEngine : public Bool_Engine
+{
+public:
+    void ReportInfo(const char* text) override
+    {
+        if (std::string(text) == "Intersection")
+        {
+            margeAtPreparation.push_back(InternalMarge());
+        }
+        if (failAt == text)
+        {
+            throw Bool_Engine_Error("stopped", "test", 9, 0);
+        }
+        Bool_Engine::ReportInfo(text);
+    }
+    std::string failAt;
+    std::vector<Coord> margeAtPreparation;
+};
+
+// A correction much smaller than the marge lowers the marge (to 0 grid units with m_GRID 100),
+// raises it to one grid unit for the preparation, and puts the setting back, also when an error
+// leaves the operation.
+TEST(OffsetMarge, LoweredForThePreparationAndRestoredOnEveryPath)
+{
+    ScratchDir scratch;
+    for (const char* failAt : {"", "Add/Substract rings"})
+    {
+        SCOPED_TRACE(failAt);
+        FailingEngine engine;
+        ConfigureTestSettings(&engine);
+        engine.failAt = failAt;
+        engine.ConfigureCorrectionFactor(0.5);  // 5000 grid units; / 100 = 50 < 1000
+        ASSERT_TRUE(engine.BeginInputPolygon(GROUP_A));
+        for (const auto& p :
+             std::vector<std::pair<double, double>>{{0, 0}, {0, 10}, {10, 10}, {10, 0}})
+        {
+            engine.AddInputPoint(p.first, p.second);
+        }
+        engine.EndInputPolygon();
+        bool threw = false;
+        try
+        {
+            engine.ExecuteOperation(OPER_CORRECTION);
+        }
+        catch (const Bool_Engine_Error&)
+        {
+            threw = true;
+        }
+        EXPECT_EQ(threw, std::string(failAt).size() > 0);
+        EXPECT_DOUBLE_EQ(engine.MargeSetting(), 0.1);
+        EXPECT_EQ(engine.InternalMarge(), 1000);
+        // The last preparation (the union with the rings) ran with the lowered marge, raised to
+        // one grid unit.
+        ASSERT_GE(engine.margeAtPreparation.size(), 2u);
+        EXPECT_EQ(engine.margeAtPreparation.front(), 1000);
+        EXPECT_GE(engine.margeAtPreparation.back(), 1);
+        EXPECT_LT(engine.margeAtPreparation.back(), 100);
+        while (engine.BeginResultPolygon())
+        {
+            engine.EndResultPolygon();
+        }
+    }
+}
+
+// A polygon with edges of one and two grid units and a self-touching spike: the operations
+// survive and hand back readable graphs.
+TEST_F(OffsetTest, VeryShortEdgesAndDegenerateInput)
+{
+    const std::vector<std::vector<vosta::PointD>> inputs = {
+        {{0, 0}, {0, 10}, {0.0001, 10.0001}, {10, 10}, {10, 0.0002}, {10, 0}},
+        {{0, 0}, {0, 10}, {5, 10}, {5, 20}, {5, 10}, {10, 10}, {10, 0}},
+        {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
+        {{0, 0}, {0.0003, 0}, {0.0003, 0.0003}},
+    };
+    for (const Operation op : {OPER_CORRECTION, OPER_MAKERING})
+    {
+        for (double factor : {0.0002, 1.0, -1.0, 3.0, 100.0, -100.0})
+        {
+            for (const auto& input : inputs)
+            {
+                SCOPED_TRACE(factor);
+                AddPolygon(GROUP_A, input);
+                engine->ConfigureCorrectionFactor(op == OPER_MAKERING ? std::fabs(factor) : factor);
+                engine->ExecuteOperation(op);
+                ReadRaw();
+            }
+        }
+    }
+}
+
+}  // namespace
