@@ -1,8 +1,5 @@
 // The console test program run end to end: its input piped in, its standard output, standard error,
 // exit status and log checked. Each run happens in a fresh temporary directory.
-//
-// The choices that run an operation need the whole engine; their checks are skipped unless the
-// environment variable VOSTA_CONSOLE_FULL is set.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -86,15 +83,6 @@ ConsoleRun RunConsole(const std::string& input)
     std::filesystem::remove_all(dir);
     return run;
 }
-
-bool FullConsole()
-{
-    return std::getenv("VOSTA_CONSOLE_FULL") != nullptr;
-}
-
-#define REQUIRE_FULL_CONSOLE() \
-    if (!FullConsole())        \
-    GTEST_SKIP() << "set VOSTA_CONSOLE_FULL to check the operations"
 
 const std::string kBanner =
     "------------------------------------------------------\n"
@@ -344,7 +332,6 @@ const std::vector<std::string> kOrProgress = {"Performing Boolean Operation",
 
 TEST(ConsoleOperations, OrListsTheCornersOfAWithItsProgressLines)
 {
-    REQUIRE_FULL_CONSOLE();
     const ConsoleRun run = RunConsole("1\n0\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ProgressLines(run), kOrProgress);
@@ -360,7 +347,6 @@ TEST(ConsoleOperations, OrListsTheCornersOfAWithItsProgressLines)
 
 TEST(ConsoleOperations, AndListsTheCornersOfB)
 {
-    REQUIRE_FULL_CONSOLE();
     const ConsoleRun run = RunConsole("2\n0\n");
     EXPECT_EQ(run.status, 0);
     const std::vector<Point> points = ParsePoints(run.err);
@@ -376,7 +362,6 @@ class ConsoleBridged : public ::testing::TestWithParam<const char*>
 // two bridge ends are each passed twice.
 TEST_P(ConsoleBridged, JoinsTheOutlinesOfAAndB)
 {
-    REQUIRE_FULL_CONSOLE();
     const ConsoleRun run = RunConsole(GetParam());
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> progress = ProgressLines(run);
@@ -393,7 +378,6 @@ INSTANTIATE_TEST_SUITE_P(Choices, ConsoleBridged, ::testing::Values("3\n0\n", "4
 
 TEST(ConsoleOperations, BSubtractAListsNoPoint)
 {
-    REQUIRE_FULL_CONSOLE();
     const ConsoleRun run = RunConsole("5\n0\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -419,7 +403,6 @@ class ConsoleOffset : public ::testing::TestWithParam<Offset>
 
 TEST_P(ConsoleOffset, GivesTheOffsetSquares)
 {
-    REQUIRE_FULL_CONSOLE();
     const ConsoleRun run = RunConsole(GetParam().input);
     EXPECT_EQ(run.status, 0);
     const std::string expectedLog = kSettingLines + GetParam().factorLine;
@@ -450,7 +433,6 @@ INSTANTIATE_TEST_SUITE_P(Choices, ConsoleOffset,
 
 TEST(ConsoleOperations, SmoothenKeepsTheSquares)
 {
-    REQUIRE_FULL_CONSOLE();
     const ConsoleRun run = RunConsole("7\n0\n");
     EXPECT_EQ(run.status, 0);
     const std::vector<Point> points = ParsePoints(run.err);
@@ -460,7 +442,6 @@ TEST(ConsoleOperations, SmoothenKeepsTheSquares)
 
 TEST(ConsoleOperations, EveryChoiceThenAnotherCycleEndsCleanly)
 {
-    REQUIRE_FULL_CONSOLE();
     const ConsoleRun run = RunConsole("1\nc\n2\nc\n3\nc\n4\nc\n5\nc\n6\n100\nc\n7\nc\n8\n40\n0\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(Count(run.out, kMenu), 8u);
