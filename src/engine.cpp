@@ -155,6 +155,13 @@ Coord ClampedCoord(double value)
     return static_cast<Coord>(value);
 }
 
+// A user-unit value in grid units, multiplied as grid * value * dgrid in that order, so that every
+// setting and input point is converted with the same rounding.
+double InGridUnits(Coord grid, double value, double dgrid)
+{
+    return static_cast<double>(grid) * value * dgrid;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -418,27 +425,27 @@ void Bool_Engine::ConfigureMargeFromInternal(Coord m)
 
 Coord Bool_Engine::InternalMarge() const
 {
-    return ClampedCoord(static_cast<double>(m_GRID) * m_MARGE * m_DGRID);
+    return ClampedCoord(InGridUnits(m_GRID, m_MARGE, m_DGRID));
 }
 
 double Bool_Engine::InternalCorrectionAber() const
 {
-    return static_cast<double>(m_GRID) * m_CORRECTIONABER * m_DGRID;
+    return InGridUnits(m_GRID, m_CORRECTIONABER, m_DGRID);
 }
 
 double Bool_Engine::InternalCorrectionFactor() const
 {
-    return static_cast<double>(m_GRID) * m_CORRECTIONFACTOR * m_DGRID;
+    return InGridUnits(m_GRID, m_CORRECTIONFACTOR, m_DGRID);
 }
 
 double Bool_Engine::InternalSmoothAber() const
 {
-    return static_cast<double>(m_GRID) * m_SMOOTHABER * m_DGRID;
+    return InGridUnits(m_GRID, m_SMOOTHABER, m_DGRID);
 }
 
 Coord Bool_Engine::InternalMaxLineMerge() const
 {
-    return ClampedCoord(static_cast<double>(m_GRID) * m_MAXLINEMERGE * m_DGRID);
+    return ClampedCoord(InGridUnits(m_GRID, m_MAXLINEMERGE, m_DGRID));
 }
 
 // Every check reports its own text naming the setting and its value; all run, so a caller sees
@@ -477,7 +484,7 @@ bool Bool_Engine::SettingsUsable()
                                   {"m_MAXLINEMERGE", m_MAXLINEMERGE}};
     for (const Distance& d : distances)
     {
-        const double grid = static_cast<double>(m_GRID) * d.value * m_DGRID;
+        const double grid = InGridUnits(m_GRID, d.value, m_DGRID);
         if (!CoordFits(grid))
         {
             FormatText(text, sizeof text,
@@ -617,8 +624,8 @@ bool Bool_Engine::AddInputPoint(double x, double y)
         EngineError(text, "input error");
         return false;
     }
-    const double gridX = std::round(static_cast<double>(m_GRID) * x * m_DGRID);
-    const double gridY = std::round(static_cast<double>(m_GRID) * y * m_DGRID);
+    const double gridX = std::round(InGridUnits(m_GRID, x, m_DGRID));
+    const double gridY = std::round(InGridUnits(m_GRID, y, m_DGRID));
     if (!CoordFits(gridX) || !CoordFits(gridY))
     {
         FormatText(text, sizeof text,

@@ -207,6 +207,20 @@ void ReplaceByRings(GraphList* result, double width)
     }
 }
 
+// Splits graph into its simple contours (self-crossings resolved) and replaces them in result by
+// the rings of half-width |width| around them, counted with the winding rule.
+void RingsOfSimpleContours(Graph* graph, GraphList* result, double width, SettingsGuard& settings)
+{
+    graph->Prepare();
+    graph->DeleteUnmarkedLinks(OPER_OR);
+    graph->CollectAllContours(OPER_OR, true);
+    graph->SplitByGraphId(result);
+
+    EngineInfo("Create rings");
+    settings.ForceWinding();
+    ReplaceByRings(result, std::fabs(width));
+}
+
 }  // namespace
 
 // Grows (distance > 0) or shrinks the polygon by |distance|: the polygon united with, or reduced
@@ -261,14 +275,7 @@ void Graph::CorrectContour(GraphList* result, double distance)
     // The simple contours of the polygon, self-crossings resolved.
     SetGraphId(1);
     SetGroup(GROUP_A);
-    Prepare();
-    DeleteUnmarkedLinks(OPER_OR);
-    CollectAllContours(OPER_OR, true);
-    SplitByGraphId(result);
-
-    EngineInfo("Create rings");
-    settings.ForceWinding();
-    ReplaceByRings(result, std::fabs(distance));
+    RingsOfSimpleContours(this, result, distance, settings);
 
     // Rings become group B, one graph number each; the copied polygon is group A.
     {
@@ -311,14 +318,7 @@ void Graph::BuildRings(GraphList* result, double width)
     }
     SettingsGuard settings;
     SetGraphId(1);
-    Prepare();
-    DeleteUnmarkedLinks(OPER_OR);
-    CollectAllContours(OPER_OR, true);
-    SplitByGraphId(result);
-
-    EngineInfo("Create rings");
-    settings.ForceWinding();
-    ReplaceByRings(result, std::fabs(width));
+    RingsOfSimpleContours(this, result, width, settings);
     if (result->empty())
     {
         return;

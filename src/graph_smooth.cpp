@@ -50,6 +50,25 @@ void RemoveEnd(VostaLink* link)
     link->Collapse(link->GetBeginNode());
 }
 
+// Cuts a notch of link at the line `at` of one neighbouring link: where the line `other` of the
+// other neighbour crosses `at` within at's segment, the vertex `moved` goes to that crossing and
+// cut removes link's other vertex; otherwise fallback removes moved.
+void CutNotch(VostaLink* link, Line& at, Line& other, Node* moved, void (*cut)(VostaLink*),
+              void (*fallback)(VostaLink*), Node& crossing)
+{
+    double distance = 0.0;
+    if (at.ComputeCrossing(&crossing, &other) &&
+        at.LocatePoint(&crossing, distance, 0.0) == POINT_ON_SEGMENT)
+    {
+        static_cast<LPoint&>(*moved) = crossing;
+        cut(link);
+    }
+    else
+    {
+        fallback(link);
+    }
+}
+
 }  // namespace
 
 // One smoothing step over the whole contour; true when at least one link was deleted.
@@ -253,32 +272,14 @@ bool Graph::Smoothen(Coord aber)
         // when that lies on the next link, otherwise end goes.
         if (nextLine.LocatePoint(begin, distance, margin) == POINT_ON_SEGMENT)
         {
-            if (nextLine.ComputeCrossing(&crossing, &previousLine) &&
-                nextLine.LocatePoint(&crossing, distance, 0.0) == POINT_ON_SEGMENT)
-            {
-                static_cast<LPoint&>(*end) = crossing;
-                RemoveBegin(current);
-            }
-            else
-            {
-                RemoveEnd(current);
-            }
+            CutNotch(current, nextLine, previousLine, end, RemoveBegin, RemoveEnd, crossing);
             pending = true;
             continue;
         }
         // Notch at the previous link, mirrored.
         if (previousLine.LocatePoint(end, distance, margin) == POINT_ON_SEGMENT)
         {
-            if (previousLine.ComputeCrossing(&crossing, &nextLine) &&
-                previousLine.LocatePoint(&crossing, distance, 0.0) == POINT_ON_SEGMENT)
-            {
-                static_cast<LPoint&>(*begin) = crossing;
-                RemoveEnd(current);
-            }
-            else
-            {
-                RemoveBegin(current);
-            }
+            CutNotch(current, previousLine, nextLine, begin, RemoveEnd, RemoveBegin, crossing);
             pending = true;
             continue;
         }

@@ -27,40 +27,33 @@ Coord ClampToCoord(double value, Coord fallback)
 }
 
 // Crossing orders: +1 keeps first before second, -1 puts second first, 0 keeps insertion order.
-int AscendingX(Node* first, Node* second)
+int AscendingOrder(Coord first, Coord second)
 {
-    if (second->XCoord() > first->XCoord())
+    if (second > first)
     {
         return 1;
     }
-    return second->XCoord() == first->XCoord() ? 0 : -1;
+    return second == first ? 0 : -1;
+}
+
+int AscendingX(Node* first, Node* second)
+{
+    return AscendingOrder(first->XCoord(), second->XCoord());
 }
 
 int DescendingX(Node* first, Node* second)
 {
-    if (first->XCoord() > second->XCoord())
-    {
-        return 1;
-    }
-    return first->XCoord() == second->XCoord() ? 0 : -1;
+    return AscendingOrder(second->XCoord(), first->XCoord());
 }
 
 int AscendingY(Node* first, Node* second)
 {
-    if (second->YCoord() > first->YCoord())
-    {
-        return 1;
-    }
-    return second->YCoord() == first->YCoord() ? 0 : -1;
+    return AscendingOrder(first->YCoord(), second->YCoord());
 }
 
 int DescendingY(Node* first, Node* second)
 {
-    if (first->YCoord() > second->YCoord())
-    {
-        return 1;
-    }
-    return first->YCoord() == second->YCoord() ? 0 : -1;
+    return AscendingOrder(second->YCoord(), first->YCoord());
 }
 
 }  // namespace

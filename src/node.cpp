@@ -29,6 +29,32 @@ Coord SnapCoord(Coord c, Coord grid)
     Wide q = FloorDiv(2 * static_cast<Wide>(c) + grid, 2 * static_cast<Wide>(grid));
     return static_cast<Coord>(q * grid);
 }
+
+// The only link of node without a mark, or null when none or several are unmarked. A node with a
+// single link has none either: the contour ends there.
+VostaLink* SoleUnmarkedLink(Node* node)
+{
+    if (node->LinkCount() == 1)
+    {
+        return nullptr;
+    }
+    int marked = 0;
+    VostaLink* firstUnmarked = nullptr;
+    DL_Iter<VostaLink> it(node->GetLinkList());
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        VostaLink* link = it.item();
+        if (link->GetMark())
+        {
+            ++marked;
+        }
+        else if (firstUnmarked == nullptr)
+        {
+            firstUnmarked = link;
+        }
+    }
+    return node->LinkCount() - marked == 1 ? firstUnmarked : nullptr;
+}
 }  // namespace
 
 Node::Node() : _links(new DL_List<VostaLink>()) {}
@@ -166,58 +192,14 @@ int Node::Absorb(Node* other)
 
 VostaLink* Node::SoleUnmarkedOutgoing()
 {
-    if (LinkCount() == 1)
-    {
-        return nullptr;
-    }
-    int marked = 0;
-    VostaLink* firstUnmarked = nullptr;
-    DL_Iter<VostaLink> it(_links);
-    for (it.tohead(); !it.hitroot(); it++)
-    {
-        VostaLink* link = it.item();
-        if (link->GetMark())
-        {
-            ++marked;
-        }
-        else if (firstUnmarked == nullptr)
-        {
-            firstUnmarked = link;
-        }
-    }
-    if (LinkCount() - marked != 1)
-    {
-        return nullptr;
-    }
-    return firstUnmarked->GetBeginNode() == this ? firstUnmarked : nullptr;
+    VostaLink* link = SoleUnmarkedLink(this);
+    return link != nullptr && link->GetBeginNode() == this ? link : nullptr;
 }
 
 VostaLink* Node::SoleUnmarkedIncoming()
 {
-    if (_links == nullptr || LinkCount() == 1)
-    {
-        return nullptr;
-    }
-    int marked = 0;
-    VostaLink* firstUnmarked = nullptr;
-    DL_Iter<VostaLink> it(_links);
-    for (it.tohead(); !it.hitroot(); it++)
-    {
-        VostaLink* link = it.item();
-        if (link->GetMark())
-        {
-            ++marked;
-        }
-        else if (firstUnmarked == nullptr)
-        {
-            firstUnmarked = link;
-        }
-    }
-    if (LinkCount() - marked != 1)
-    {
-        return nullptr;
-    }
-    return firstUnmarked->GetEndNode() == this ? firstUnmarked : nullptr;
+    VostaLink* link = SoleUnmarkedLink(this);
+    return link != nullptr && link->GetEndNode() == this ? link : nullptr;
 }
 
 // Smallest |dy/dx| among the links without bin; on equal keys the earlier link in list order.

@@ -22,6 +22,7 @@
 #include "engine_io.h"
 #include "polygon_set.h"
 #include "scratch_dir.h"
+#include "test_support.h"
 
 namespace bg = boost::geometry;
 
@@ -157,7 +158,7 @@ double ArcLoss(double theta, double d)
     return d * d / 2.0 * (theta - n * std::sin(theta / n));
 }
 
-class OffsetOracle : public ::testing::Test
+class OffsetOracle : public EngineFixture<>
 {
 protected:
     // First member: the engine writes its log into the scratch directory, removed last.
@@ -165,17 +166,9 @@ protected:
 
     void SetUp() override
     {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
+        EngineFixture::SetUp();
         engine->ConfigureCorrectionAber(ABER);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
     }
-    void TearDown() override { delete engine; }
 
     // Runs one operation on set (group A) with the factor and returns what the engine hands back.
     PolygonSet Run(const PolygonSet& set, Operation op, double factor)
@@ -191,8 +184,6 @@ protected:
         ExpectValid(result);
         return result;
     }
-
-    Bool_Engine* engine = nullptr;
 };
 
 // A convex polygon: points at sorted random angles on a circle, no two within 5 degrees.

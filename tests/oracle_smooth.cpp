@@ -21,6 +21,7 @@
 #include "node.h"
 #include "point.h"
 #include "scratch_dir.h"
+#include "test_support.h"
 
 namespace bg = boost::geometry;
 
@@ -221,25 +222,11 @@ struct Shape
     int seeds;
 };
 
-class SmoothOracle : public ::testing::TestWithParam<Shape>
+class SmoothOracle : public EngineFixture<Bool_Engine, ::testing::TestWithParam<Shape>>
 {
 protected:
     // First member: the engine writes its log into the scratch directory, removed last.
     ScratchDir scratch;
-
-    void SetUp() override
-    {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
-    }
-    void TearDown() override { delete engine; }
 
     std::vector<P> Make(const std::string& name, std::mt19937& rng)
     {
@@ -254,8 +241,6 @@ protected:
             return NearlyCollinearRuns(rng, n(rng), 2000000, 40);
         return FewVertices(rng);
     }
-
-    Bool_Engine* engine = nullptr;
 };
 
 TEST_P(SmoothOracle, ClosedFewerVerticesAndAreaWithinTheDeviation)

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "test_support.h"
+
 namespace
 {
 
@@ -105,16 +107,6 @@ const std::string kMenu =
 const std::string kMenuPrompt = "type a number and <return>";
 const std::string kListingHead = "\nresulting polygons\n";
 const std::string kListingTail = "\n\ntype a character and <return>";
-
-const std::string kSettingLines =
-    "Bool_Engine::m_MARGE = 0.100000\n"
-    "Bool_Engine::m_GRID = 100\n"
-    "Bool_Engine::m_DGRID = 100.000000\n"
-    "Bool_Engine::m_CORRECTIONFACTOR = 500.000000\n"
-    "Bool_Engine::m_CORRECTIONABER = 1.000000\n"
-    "Bool_Engine::m_SMOOTHABER = 10.000000\n"
-    "Bool_Engine::m_MAXLINEMERGE = 1000.000000\n"
-    "Bool_Engine::m_ROUNDFACTOR = 1.500000\n";
 
 // The input squares as the listing shows them: group B first, each from its first point.
 const std::string kInputListing =

@@ -24,6 +24,7 @@
 #include "graph_list.h"
 #include "link.h"
 #include "node.h"
+#include "test_support.h"
 
 namespace
 {
@@ -73,28 +74,6 @@ public:
     std::vector<std::pair<std::string, std::string>> fatals;
     bool fatalReturns = false;
 };
-
-void ConfigureTestSettings(Bool_Engine* engine)
-{
-    engine->ConfigureMarge(0.1);
-    engine->ConfigureGrid(100);
-    engine->ConfigureDGrid(100.0);
-    engine->ConfigureCorrectionFactor(500.0);
-    engine->ConfigureCorrectionAber(1.0);
-    engine->ConfigureSmoothAber(10.0);
-    engine->ConfigureMaxLineMerge(1000.0);
-    engine->ConfigureRoundFactor(1.5);
-}
-
-const char* const kSettingLines =
-    "Bool_Engine::m_MARGE = 0.100000\n"
-    "Bool_Engine::m_GRID = 100\n"
-    "Bool_Engine::m_DGRID = 100.000000\n"
-    "Bool_Engine::m_CORRECTIONFACTOR = 500.000000\n"
-    "Bool_Engine::m_CORRECTIONABER = 1.000000\n"
-    "Bool_Engine::m_SMOOTHABER = 10.000000\n"
-    "Bool_Engine::m_MAXLINEMERGE = 1000.000000\n"
-    "Bool_Engine::m_ROUNDFACTOR = 1.500000\n";
 
 typedef std::vector<std::pair<double, double>> Points;
 

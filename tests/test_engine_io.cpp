@@ -9,6 +9,7 @@
 
 #include "engine.h"
 #include "engine_io.h"
+#include "test_support.h"
 #include "wkt.h"
 
 using vosta::FillRule;
@@ -201,14 +202,7 @@ protected:
     void SetUp() override
     {
         engine = new Bool_Engine(false);
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
+        ConfigureTestSettings(engine);
         engine->ConfigureUseWinding(GetParam() == FillRule::Winding);
     }
     void TearDown() override { delete engine; }

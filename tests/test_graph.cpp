@@ -11,52 +11,14 @@
 #include "link.h"
 #include "linked_list.h"
 #include "node.h"
+#include "test_support.h"
 
 namespace
 {
 
-class GraphTest : public ::testing::Test
+class GraphTest : public EngineFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
-    }
-    void TearDown() override { delete engine; }
-
-    // A closed polygon through the given points, links in point order.
-    static std::vector<VostaLink*> AddPolygon(Graph& g, const std::vector<LPoint>& points)
-    {
-        std::vector<Node*> nodes;
-        for (const LPoint& p : points)
-        {
-            nodes.push_back(new Node(p));
-        }
-        std::vector<VostaLink*> out;
-        for (size_t i = 0; i < nodes.size(); ++i)
-        {
-            out.push_back(g.AddLink(nodes[i], nodes[(i + 1) % nodes.size()]));
-        }
-        return out;
-    }
-    static std::vector<VostaLink*> LinksOf(Graph& g)
-    {
-        std::vector<VostaLink*> out;
-        DL_Iter<VostaLink> it(g.GetLinkList());
-        for (it.tohead(); !it.hitroot(); it++)
-        {
-            out.push_back(it.item());
-        }
-        return out;
-    }
     // Every link is entered once at each end, and each node lists only links that end there.
     static void ExpectConsistent(Graph& g)
     {
@@ -76,8 +38,6 @@ protected:
             }
         }
     }
-
-    Bool_Engine* engine = nullptr;
 };
 
 using Links = std::vector<VostaLink*>;
@@ -114,8 +74,8 @@ TEST_F(GraphTest, TakeOverLinksAppendsTheDonorsLinksInOrder)
     Graph g;
     Graph donor;
     Graph empty;
-    Links own = AddPolygon(g, {{0, 0}, {0, 10}, {10, 10}});
-    Links theirs = AddPolygon(donor, {{20, 0}, {20, 10}, {30, 10}});
+    Links own = AddContour(&g, {{0, 0}, {0, 10}, {10, 10}});
+    Links theirs = AddContour(&donor, {{20, 0}, {20, 10}, {30, 10}});
     g.TakeOverLinks(&empty);
     EXPECT_EQ(LinksOf(g), own);
     g.TakeOverLinks(&donor);
@@ -128,7 +88,7 @@ TEST_F(GraphTest, TakeOverLinksAppendsTheDonorsLinksInOrder)
 TEST_F(GraphTest, NextTopNodeSkipsTakenLinks)
 {
     Graph g;
-    Links l = AddPolygon(g, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    Links l = AddContour(&g, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
     // l[1] runs (0,10) -> (10,10): horizontal, so its beginnode.
     DL_Iter<VostaLink> it(g.GetLinkList());
     it.tohead();
@@ -154,7 +114,7 @@ TEST_F(GraphTest, NextTopNodeSkipsTakenLinks)
 TEST_F(GraphTest, BulkOperationsReachEveryLink)
 {
     Graph g;
-    Links l = AddPolygon(g, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    Links l = AddContour(&g, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
     g.SetGroup(GROUP_B);
     g.SetGraphId(9);
     for (VostaLink* link : l)
@@ -184,7 +144,7 @@ TEST_F(GraphTest, BulkOperationsReachEveryLink)
 TEST_F(GraphTest, ReverseAllLinksTwiceRestoresEveryLink)
 {
     Graph g;
-    Links l = AddPolygon(g, {{0, 0}, {0, 10}, {10, 10}});
+    Links l = AddContour(&g, {{0, 0}, {0, 10}, {10, 10}});
     std::vector<Node*> begins;
     for (VostaLink* link : l)
     {
@@ -206,7 +166,7 @@ TEST_F(GraphTest, ReverseAllLinksTwiceRestoresEveryLink)
 TEST_F(GraphTest, DeleteUnmarkedLinksKeepsTheMarkedOnes)
 {
     Graph g;
-    Links l = AddPolygon(g, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    Links l = AddContour(&g, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
     l[1]->SetLeftA(1);  // or, exor, a_sub_b
     l[1]->SetOperationMarks();
     l[3]->SetLeftA(1);
@@ -221,7 +181,7 @@ TEST_F(GraphTest, DeleteUnmarkedLinksKeepsTheMarkedOnes)
 TEST_F(GraphTest, RemoveLoopLinksDeletesLoopsAndTheirLinklessNodes)
 {
     Graph g;
-    Links tri = AddPolygon(g, {{0, 0}, {0, 10}, {10, 10}});
+    Links tri = AddContour(&g, {{0, 0}, {0, 10}, {10, 10}});
     // A separate link whose two nodes are merged: the loop is all that is left at its node.
     Node* p = new Node(50, 50);
     Node* q = new Node(50, 51);
@@ -277,7 +237,7 @@ TEST_P(ZeroLength, RemovesShortLinksUntilARoundFindsNone)
 {
     const ZeroCase& c = GetParam();
     Graph g;
-    AddPolygon(g, c.polygon);
+    AddContour(&g, c.polygon);
     EXPECT_EQ(g.RemoveZeroLengthLinks(c.marge), c.found);
     EXPECT_EQ(g.LinkCount(), c.remaining);
     ExpectConsistent(g);
@@ -324,7 +284,7 @@ TEST_F(GraphTest, DestroyingAGraphDeletesLinksAndNodes)
 {
     // The sanitizer build reports any node that survives or dies twice.
     Graph* g = new Graph();
-    AddPolygon(*g, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    AddContour(g, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});
     Node* hub = new Node(20, 20);
     g->AddLink(hub, new Node(30, 20));
     g->AddLink(new Node(20, 30), hub);
@@ -488,7 +448,7 @@ TEST_F(GraphTest, RemoveZeroLengthLinksProperty)
         {
             points.emplace_back(coord(rng), coord(rng));
         }
-        AddPolygon(g, points);
+        AddContour(&g, points);
         Coord m = marge(rng);
         int before = g.LinkCount();
         bool found = g.RemoveZeroLengthLinks(m);

@@ -14,11 +14,12 @@
 #include "link.h"
 #include "node.h"
 #include "scratch_dir.h"
+#include "test_support.h"
 
 namespace
 {
 
-class GraphDumpTest : public ::testing::Test
+class GraphDumpTest : public EngineFixture<>
 {
 protected:
     ScratchDir scratch;
@@ -27,19 +28,11 @@ protected:
     {
         std::remove("graph_file");
         std::remove("intersection_file");
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
+        EngineFixture::SetUp();
     }
     void TearDown() override
     {
-        delete engine;
+        EngineFixture::TearDown();
         std::remove("graph_file");
         std::remove("intersection_file");
     }
@@ -51,14 +44,7 @@ protected:
         return text.str();
     }
     // The square (0,0) -> (0,100) -> (100,100) -> (100,0) -> (0,0).
-    static void AddSquare(Graph& g)
-    {
-        Node* n[4] = {new Node(0, 0), new Node(0, 100), new Node(100, 100), new Node(100, 0)};
-        for (int i = 0; i < 4; ++i)
-        {
-            g.AddLink(n[i], n[(i + 1) % 4]);
-        }
-    }
+    static void AddSquare(Graph& g) { AddContour(&g, {{0, 0}, {0, 100}, {100, 100}, {100, 0}}); }
     static std::string Flags(int group)
     {
         return "    group  " + std::to_string(group) +
@@ -76,8 +62,6 @@ protected:
                "    mark b_sub_a0\n"
                "\n";
     }
-
-    Bool_Engine* engine = nullptr;
 };
 
 TEST_F(GraphDumpTest, EmptyGraphIsOneLine)

@@ -9,53 +9,23 @@
 #include "link.h"
 #include "linked_list.h"
 #include "node.h"
+#include "test_support.h"
 
 namespace
 {
 
-class GraphListTest : public ::testing::Test
+class GraphListTest : public EngineFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
-    }
-    void TearDown() override { delete engine; }
-
     // A square of side 10 at (x, y), entered at the front of the list as polygon input does.
     static std::vector<VostaLink*> AddSquare(GraphList& list, Coord x, Coord y)
     {
         Graph* g = new Graph();
-        Node* n[4] = {new Node(x, y), new Node(x, y + 10), new Node(x + 10, y + 10),
-                      new Node(x + 10, y)};
-        std::vector<VostaLink*> out;
-        for (int i = 0; i < 4; ++i)
-        {
-            out.push_back(g->AddLink(n[i], n[(i + 1) % 4]));
-        }
+        std::vector<VostaLink*> out =
+            AddContour(g, {{x, y}, {x, y + 10}, {x + 10, y + 10}, {x + 10, y}});
         list.insbegin(g);
         return out;
     }
-    static std::vector<VostaLink*> LinksOf(Graph& g)
-    {
-        std::vector<VostaLink*> out;
-        DL_Iter<VostaLink> it(g.GetLinkList());
-        for (it.tohead(); !it.hitroot(); it++)
-        {
-            out.push_back(it.item());
-        }
-        return out;
-    }
-
-    Bool_Engine* engine = nullptr;
 };
 
 TEST_F(GraphListTest, NumberGraphsCountsFromTheHead)

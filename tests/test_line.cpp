@@ -12,6 +12,7 @@
 #include "linked_list.h"
 #include "node.h"
 #include "point.h"
+#include "test_support.h"
 
 namespace
 {
@@ -33,20 +34,12 @@ public:
 
 // Owns the engine and every link it is given (deleting a link deletes the nodes it leaves bare).
 // Crossing nodes that never reach a link are handed over with Adopt.
-class LineTest : public ::testing::Test
+class LineTest : public EngineFixture<RecordingEngine>
 {
 protected:
     void SetUp() override
     {
-        engine = new RecordingEngine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
+        EngineFixture::SetUp();
         links = new DL_List<VostaLink>();
     }
 
@@ -61,7 +54,7 @@ protected:
         {
             delete node;
         }
-        delete engine;
+        EngineFixture::TearDown();
     }
 
     Node* NewNode(Coord x, Coord y)
@@ -104,7 +97,6 @@ protected:
         return out;
     }
 
-    RecordingEngine* engine = nullptr;
     DL_List<VostaLink>* links = nullptr;
     std::vector<Node*> loose;
 };

@@ -8,39 +8,12 @@
 #include "link.h"
 #include "linked_list.h"
 #include "node.h"
+#include "test_support.h"
 
 namespace
 {
 
-class LinkTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
-    }
-    void TearDown() override { delete engine; }
-    static std::vector<VostaLink*> ListOf(Node* node)
-    {
-        std::vector<VostaLink*> out;
-        DL_Iter<VostaLink> it(node->GetLinkList());
-        for (it.tohead(); !it.hitroot(); it++)
-        {
-            out.push_back(it.item());
-        }
-        return out;
-    }
-
-    Bool_Engine* engine = nullptr;
-};
+using LinkTest = EngineFixture<>;
 
 using Links = std::vector<VostaLink*>;
 
@@ -69,8 +42,8 @@ TEST_F(LinkTest, ConstructionClearsEverythingAndEntersBothLists)
         EXPECT_TRUE(l->HasNoOperationMark());
         EXPECT_EQ(l->GetGroup(), 0);
     }
-    EXPECT_EQ(ListOf(a), (Links{numbered, plain}));
-    EXPECT_EQ(ListOf(b), (Links{numbered, plain}));
+    EXPECT_EQ(LinksOf(a), (Links{numbered, plain}));
+    EXPECT_EQ(LinksOf(b), (Links{numbered, plain}));
     delete plain;
     delete numbered;  // the last link of both nodes deletes them
 }
@@ -292,8 +265,8 @@ TEST_F(LinkTest, EndQueries)
     rising->StartAt(c);
     EXPECT_EQ(rising->GetBeginNode(), c);
     EXPECT_EQ(rising->GetEndNode(), b);
-    EXPECT_EQ(ListOf(b), (Links{rising, flat}));
-    EXPECT_EQ(ListOf(c), (Links{rising}));
+    EXPECT_EQ(LinksOf(b), (Links{rising, flat}));
+    EXPECT_EQ(LinksOf(c), (Links{rising}));
     delete flat;
     delete rising;
 }
@@ -308,12 +281,12 @@ TEST_F(LinkTest, ReplaceNodeMovesOneEndWithItsBookkeeping)
     VostaLink* keepA = new VostaLink(a, d);
     l->ReplaceNode(a, c);  // the begin side
     EXPECT_EQ(l->GetBeginNode(), c);
-    EXPECT_EQ(ListOf(a), (Links{keepA}));
-    EXPECT_EQ(ListOf(c), (Links{l}));
+    EXPECT_EQ(LinksOf(a), (Links{keepA}));
+    EXPECT_EQ(LinksOf(c), (Links{l}));
     l->ReplaceNode(b, d);  // the end side
     EXPECT_EQ(l->GetEndNode(), d);
     EXPECT_EQ(b->LinkCount(), 0);
-    EXPECT_EQ(ListOf(d), (Links{l, keepA}));
+    EXPECT_EQ(LinksOf(d), (Links{l, keepA}));
     delete b;  // left without links: the caller's to delete
     delete l;
     delete keepA;
@@ -330,7 +303,7 @@ TEST_F(LinkTest, CollapseOfALoopOnlyUnhooks)
     loop->Collapse(n);
     EXPECT_EQ(loop->GetBeginNode(), nullptr);
     EXPECT_EQ(loop->GetEndNode(), nullptr);
-    EXPECT_EQ(ListOf(n), (Links{other}));
+    EXPECT_EQ(LinksOf(n), (Links{other}));
     delete loop;  // no nodes left: touches nothing
     delete other;
 }
@@ -347,7 +320,7 @@ TEST_F(LinkTest, CollapseAbsorbsTheFarEndIntoKeep)
     VostaLink* cd = new VostaLink(c, d);
     bc->Collapse(c);  // b is deleted by the absorption
     EXPECT_EQ(ab->GetEndNode(), c);
-    EXPECT_EQ(ListOf(c), (Links{cd, ab}));
+    EXPECT_EQ(LinksOf(c), (Links{cd, ab}));
     delete bc;
     delete ab;
     delete cd;

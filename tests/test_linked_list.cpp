@@ -14,6 +14,7 @@
 
 #include "engine.h"
 #include "linked_list.h"
+#include "test_support.h"
 
 namespace
 {
@@ -47,18 +48,6 @@ public:
     }
     std::vector<Report> reports;
 };
-
-void ConfigureTestSettings(Bool_Engine* engine)
-{
-    engine->ConfigureMarge(0.1);
-    engine->ConfigureGrid(100);
-    engine->ConfigureDGrid(100.0);
-    engine->ConfigureCorrectionFactor(500.0);
-    engine->ConfigureCorrectionAber(1.0);
-    engine->ConfigureSmoothAber(10.0);
-    engine->ConfigureMaxLineMerge(1000.0);
-    engine->ConfigureRoundFactor(1.5);
-}
 
 /// Gives tests access to the guard count, to provoke the destructor faults.
 class GuardedList : public DL_List<Item>
@@ -105,17 +94,15 @@ std::vector<int> Keys(DL_List<Item>* list)
     return forward;
 }
 
-class ListTest : public testing::Test
+class ListTest : public EngineFixture<RecordingEngine>
 {
 protected:
     void SetUp() override
     {
-        engine = new RecordingEngine();
-        ConfigureTestSettings(engine);
+        EngineFixture::SetUp();
         for (int i = 0; i < 5; ++i)
             items.push_back({i + 1, i});
     }
-    void TearDown() override { delete engine; }
 
     // Fills list with the items of the given keys (1..5).
     void Fill(DL_List<Item>* list, std::vector<int> keys)
@@ -125,7 +112,6 @@ protected:
     }
     Item* At(int key) { return &items[static_cast<size_t>(key - 1)]; }
 
-    RecordingEngine* engine = nullptr;
     std::vector<Item> items;
 };
 
@@ -643,17 +629,7 @@ TEST_F(ListTest, IteratorDestructorBelowZeroDuringUnwindingOnlyReports)
 }
 
 // The console form of the reports, through the engine's own ReportFatal.
-class ListConsoleTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        engine = new Bool_Engine();
-        ConfigureTestSettings(engine);
-    }
-    void TearDown() override { delete engine; }
-    Bool_Engine* engine = nullptr;
-};
+using ListConsoleTest = EngineFixture<>;
 
 TEST_F(ListConsoleTest, ListErrorOnTheConsole)
 {

@@ -9,25 +9,15 @@
 #include "link.h"
 #include "linked_list.h"
 #include "node.h"
+#include "test_support.h"
 
 namespace
 {
 
-class NodeTest : public ::testing::Test
+// Owns the links made through Link.
+class NodeTest : public EngineFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
-    }
     void TearDown() override
     {
         // Deleting the links deletes every node that is left without links.
@@ -35,26 +25,13 @@ protected:
         {
             delete link;
         }
-        delete engine;
+        EngineFixture::TearDown();
     }
     VostaLink* Link(Node* begin, Node* end)
     {
         links.push_back(new VostaLink(begin, end));
         return links.back();
     }
-    // The node's links, head to tail.
-    static std::vector<VostaLink*> ListOf(Node* node)
-    {
-        std::vector<VostaLink*> out;
-        DL_Iter<VostaLink> it(node->GetLinkList());
-        for (it.tohead(); !it.hitroot(); it++)
-        {
-            out.push_back(it.item());
-        }
-        return out;
-    }
-
-    Bool_Engine* engine = nullptr;
     std::vector<VostaLink*> links;
 };
 
@@ -93,16 +70,16 @@ TEST_F(NodeTest, LinksEnterAtTheHeadAndEraseRemovesOneEntry)
     Node* n = new Node(0, 0);
     VostaLink* first = Link(n, new Node(1, 0));
     VostaLink* second = Link(new Node(0, 1), n);
-    EXPECT_EQ(ListOf(n), (Links{second, first}));
+    EXPECT_EQ(LinksOf(n), (Links{second, first}));
     EXPECT_EQ(n->LinkCount(), 2);
 
     VostaLink stranger;
     n->EraseLink(&stranger);  // not in the list: nothing happens
-    EXPECT_EQ(ListOf(n), (Links{second, first}));
+    EXPECT_EQ(LinksOf(n), (Links{second, first}));
 
     n->InsertLink(first);  // a second entry: [first, second, first]
     n->EraseLink(first);   // only the first one goes
-    EXPECT_EQ(ListOf(n), (Links{second, first}));
+    EXPECT_EQ(LinksOf(n), (Links{second, first}));
 }
 
 TEST_F(NodeTest, TwoLinkQueriesFollowTheDirections)
@@ -193,7 +170,7 @@ TEST_F(NodeTest, AbsorbOfItselfChangesNothing)
     Node* n = new Node(0, 0);
     VostaLink* l = Link(n, new Node(1, 1));
     EXPECT_EQ(n->Absorb(n), 0);
-    EXPECT_EQ(ListOf(n), (Links{l}));
+    EXPECT_EQ(LinksOf(n), (Links{l}));
     EXPECT_EQ(l->GetBeginNode(), n);
 }
 
@@ -208,7 +185,7 @@ TEST_F(NodeTest, AbsorbAppendsTheOtherListInOrderAndRedirectsEveryEnd)
     VostaLink* pq = Link(p, q);                // p: [pq, p2, p1], q: [pq, q2, q1]
 
     EXPECT_EQ(p->Absorb(q), 3);  // q is deleted
-    EXPECT_EQ(ListOf(p), (Links{pq, p2, p1, pq, q2, q1}));
+    EXPECT_EQ(LinksOf(p), (Links{pq, p2, p1, pq, q2, q1}));
     EXPECT_EQ(q1->GetBeginNode(), p);
     EXPECT_EQ(q2->GetEndNode(), p);
     // The link between the two became a loop at p, entered twice.

@@ -21,6 +21,7 @@
 #include "point.h"
 #include "polygon_set.h"
 #include "scratch_dir.h"
+#include "test_support.h"
 
 namespace
 {
@@ -44,58 +45,18 @@ public:
     std::vector<std::string> errors;
 };
 
-void ConfigureTestSettings(Bool_Engine* engine)
-{
-    engine->ConfigureMarge(0.1);
-    engine->ConfigureGrid(100);
-    engine->ConfigureDGrid(100.0);
-    engine->ConfigureCorrectionFactor(500.0);
-    engine->ConfigureCorrectionAber(1.0);
-    engine->ConfigureSmoothAber(10.0);
-    engine->ConfigureMaxLineMerge(1000.0);
-    engine->ConfigureRoundFactor(1.5);
-}
-
 struct P
 {
     Coord x;
     Coord y;
 };
 
-// A closed contour in the graph through the given points, in order.
-std::vector<VostaLink*> AddContour(Graph* graph, const std::vector<P>& points)
-{
-    std::vector<Node*> nodes;
-    for (const P& p : points)
-    {
-        nodes.push_back(new Node(p.x, p.y));
-    }
-    std::vector<VostaLink*> links;
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-    {
-        links.push_back(graph->AddLink(nodes[i], nodes[(i + 1) % nodes.size()]));
-    }
-    return links;
-}
-
-// The links of a graph, head to tail.
-std::vector<VostaLink*> Links(Graph* graph)
-{
-    std::vector<VostaLink*> out;
-    DL_Iter<VostaLink> it(graph->GetLinkList());
-    for (it.tohead(); !it.hitroot(); it++)
-    {
-        out.push_back(it.item());
-    }
-    return out;
-}
-
 // The nodes of a graph that forms one closed contour with two links at every node, in walk
 // order from the first link's begin node; empty when the graph is not such a contour.
 std::vector<P> WalkContour(Graph* graph)
 {
     std::vector<P> out;
-    const std::vector<VostaLink*> links = Links(graph);
+    const std::vector<VostaLink*> links = LinksOf(graph);
     if (links.empty())
     {
         return out;
@@ -149,18 +110,11 @@ double Distance(P a, P b)
     return std::hypot(double(a.x - b.x), double(a.y - b.y));
 }
 
-class OffsetTest : public ::testing::Test
+class OffsetTest : public EngineFixture<RecordingEngine>
 {
 protected:
     // First member: the engine writes its log into the scratch directory, removed last.
     ScratchDir scratch;
-
-    void SetUp() override
-    {
-        engine = new RecordingEngine();
-        ConfigureTestSettings(engine);
-    }
-    void TearDown() override { delete engine; }
 
     // The console's test polygons: A the square of side 200, B the square of side 100 in it.
     void AddTestSquares()
@@ -219,8 +173,6 @@ protected:
         }
         return lines;
     }
-
-    RecordingEngine* engine = nullptr;
 };
 
 // True when every point lies on the outline of the axis-aligned square of half side h.
@@ -309,7 +261,7 @@ TEST_P(ArcTest, SegmentCountAndNodesOnTheCircle)
                          static_cast<Coord>(r * std::cos(c.sweep)));
     graph.AddArcPoints(centre, begin, end, r, true, c.deviation * scale);
     EXPECT_EQ(graph.LinkCount(), c.segments);
-    const std::vector<VostaLink*> links = Links(&graph);
+    const std::vector<VostaLink*> links = LinksOf(&graph);
     ASSERT_FALSE(links.empty());
     EXPECT_EQ(links.front()->GetBeginNode(), begin);
     EXPECT_EQ(links.back()->GetEndNode(), end);
@@ -354,7 +306,7 @@ TEST_F(OffsetTest, QuarterArcHasItsMiddleNodeAt45Degrees)
     Node* begin = new Node(0, 10000);
     Node* end = new Node(10000, 0);
     graph.AddArcPoints(centre, begin, end, 10000.0, true, 1000.0);
-    const std::vector<VostaLink*> links = Links(&graph);
+    const std::vector<VostaLink*> links = LinksOf(&graph);
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0]->GetEndNode()->XCoord(), 7071);
     EXPECT_EQ(links[0]->GetEndNode()->YCoord(), 7071);
@@ -377,7 +329,7 @@ TEST_F(OffsetTest, ArcAfterLineTurnsTowardTheCentre)
     Node* end = new Node(1100, 0);
     engine->ConfigureCorrectionAber(0.0001);  // 1 grid unit
     arc.AddArcAfterLine(&centre, &line, end, 100.0, 1.0);
-    const std::vector<VostaLink*> links = Links(&arc);
+    const std::vector<VostaLink*> links = LinksOf(&arc);
     ASSERT_GE(links.size(), 2u);
     ASSERT_EQ(links.front()->GetBeginNode(), b);
     for (std::size_t i = 1; i < links.size(); ++i)
@@ -453,7 +405,7 @@ TEST_F(CornerTest, RoundJoinBuildsAnArcBeyondTheRoundFactor)
     const std::vector<P> walk = [&]
     {
         std::vector<P> out;
-        for (VostaLink* link : Links(&ring))
+        for (VostaLink* link : LinksOf(&ring))
         {
             out.push_back({link->GetEndNode()->XCoord(), link->GetEndNode()->YCoord()});
         }
@@ -535,7 +487,7 @@ TEST_F(CornerTest, RoundJoinOnParallelOffsetsTakesTheArc)
     Node* end = forth.RoundJoin(&reverse, start, 1000.0, &ring);
     EXPECT_EQ(end->XCoord(), 60000);
     EXPECT_EQ(end->YCoord(), 49000);
-    for (VostaLink* link : Links(&ring))
+    for (VostaLink* link : LinksOf(&ring))
     {
         const P p{link->GetEndNode()->XCoord(), link->GetEndNode()->YCoord()};
         if (p.x > 60000 - 1)
@@ -597,7 +549,7 @@ TEST_F(OffsetTest, TraceRingAroundASquareGivesOneClosedBand)
         EXPECT_TRUE(m == 12000 || m == 8000 || m == 10000) << p.x << " " << p.y;
     }
     // Every contour link is taken, and the list is in top-to-bottom order.
-    const std::vector<VostaLink*> links = Links(&square);
+    const std::vector<VostaLink*> links = LinksOf(&square);
     for (VostaLink* link : links)
     {
         EXPECT_TRUE(link->GetBin());

@@ -23,6 +23,7 @@
 #include "link.h"
 #include "planar_check.h"
 #include "point.h"
+#include "test_support.h"
 
 namespace
 {
@@ -334,23 +335,14 @@ private:
 
 // ---- the checks
 
-class PlanarityTest : public ::testing::Test
+class PlanarityTest : public EngineFixture<QuietEngine>
 {
 protected:
     void SetUp() override
     {
-        engine = new QuietEngine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
+        EngineFixture::SetUp();
         engine->EnableLog(false);
     }
-    void TearDown() override { delete engine; }
 
     /// Grid and snapping distance in grid units, so that inputs are taken as grid values.
     void UseGridUnits(Coord marge, bool winding)
@@ -456,8 +448,6 @@ protected:
         EXPECT_GT(total.tested, total.skipped / 2)
             << total.tested << " tested, " << total.skipped << " skipped";
     }
-
-    QuietEngine* engine = nullptr;
 };
 
 Graph* BuildDirect(QuietEngine*, const PolygonInput& input)

@@ -16,6 +16,7 @@
 #include "node.h"
 #include "planar_check.h"
 #include "point.h"
+#include "test_support.h"
 
 namespace
 {
@@ -31,26 +32,18 @@ public:
     std::vector<std::string> infos;
 };
 
-class PrepareTest : public ::testing::Test
+class PrepareTest : public EngineFixture<RecordingEngine>
 {
 protected:
     void SetUp() override
     {
-        engine = new RecordingEngine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
+        EngineFixture::SetUp();
         engine->infos.clear();
     }
     void TearDown() override
     {
         delete graph;
-        delete engine;
+        EngineFixture::TearDown();
     }
 
     /// Builds the graph of the given polygons (graphid 1, 2, ... in order).
@@ -93,7 +86,6 @@ protected:
         return nullptr;
     }
 
-    RecordingEngine* engine = nullptr;
     Graph* graph = nullptr;
 };
 

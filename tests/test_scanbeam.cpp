@@ -17,31 +17,24 @@
 #include "node.h"
 #include "scanbeam.h"
 #include "scratch_dir.h"
+#include "test_support.h"
 
 namespace
 {
 
-class ScanBeamTest : public ::testing::Test
+class ScanBeamTest : public EngineFixture<>
 {
 protected:
     void SetUp() override
     {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);  // InternalMarge() = 1000
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
+        EngineFixture::SetUp();  // InternalMarge() = 1000
         graph = new Graph();
     }
 
     void TearDown() override
     {
         delete graph;
-        delete engine;
+        EngineFixture::TearDown();
     }
 
     VostaLink* Link(Coord bx, Coord by, Coord ex, Coord ey)
@@ -66,7 +59,6 @@ protected:
         return out;
     }
 
-    Bool_Engine* engine = nullptr;
     Graph* graph = nullptr;
 };
 

@@ -15,36 +15,12 @@
 #include "node.h"
 #include "point.h"
 #include "scratch_dir.h"
+#include "test_support.h"
 
 namespace
 {
 
 typedef std::pair<Coord, Coord> P;
-
-void ConfigureTestSettings(Bool_Engine* engine)
-{
-    engine->ConfigureMarge(0.1);
-    engine->ConfigureGrid(100);
-    engine->ConfigureDGrid(100.0);
-    engine->ConfigureCorrectionFactor(500.0);
-    engine->ConfigureCorrectionAber(1.0);
-    engine->ConfigureSmoothAber(10.0);
-    engine->ConfigureMaxLineMerge(1000.0);
-    engine->ConfigureRoundFactor(1.5);
-}
-
-void AddContour(Graph* graph, const std::vector<P>& points)
-{
-    std::vector<Node*> nodes;
-    for (const P& p : points)
-    {
-        nodes.push_back(new Node(p.first, p.second));
-    }
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-    {
-        graph->AddLink(nodes[i], nodes[(i + 1) % nodes.size()]);
-    }
-}
 
 // The vertices of a graph that must be one closed contour with two links at every node; an
 // empty set when it is not.
@@ -81,20 +57,11 @@ std::set<P> Vertices(Graph* graph)
     return out;
 }
 
-class SmoothTest : public ::testing::Test
+class SmoothTest : public EngineFixture<>
 {
 protected:
     // First member: the engine writes its log into the scratch directory, removed last.
     ScratchDir scratch;
-
-    void SetUp() override
-    {
-        engine = new Bool_Engine();
-        ConfigureTestSettings(engine);
-    }
-    void TearDown() override { delete engine; }
-
-    Bool_Engine* engine = nullptr;
 };
 
 TEST_F(SmoothTest, ContoursOfThreeLinksOrFewerAreLeftAlone)
@@ -108,7 +75,7 @@ TEST_F(SmoothTest, ContoursOfThreeLinksOrFewerAreLeftAlone)
 struct SmoothCase
 {
     const char* name;
-    std::vector<P> contour;
+    std::vector<LPoint> contour;
     Coord aber;
     double maxLineMerge;      // user units (x 10000 grid units)
     std::vector<P> expected;  // the vertices left after smoothing to the end

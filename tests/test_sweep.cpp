@@ -18,6 +18,7 @@
 #include "linked_list.h"
 #include "node.h"
 #include "scanbeam.h"
+#include "test_support.h"
 
 namespace
 {
@@ -28,19 +29,10 @@ struct Pt
     Coord y;
 };
 
-std::vector<VostaLink*> Links(Graph* graph)
-{
-    std::vector<VostaLink*> out;
-    DL_Iter<VostaLink> it(graph->GetLinkList());
-    for (it.tohead(); !it.hitroot(); it++)
-        out.push_back(it.item());
-    return out;
-}
-
 std::set<Node*> Nodes(Graph* graph)
 {
     std::set<Node*> out;
-    for (VostaLink* link : Links(graph))
+    for (VostaLink* link : LinksOf(graph))
     {
         out.insert(link->GetBeginNode());
         out.insert(link->GetEndNode());
@@ -62,7 +54,7 @@ std::vector<Node*> NodesAt(Graph* graph, Coord x, Coord y)
 // The link from (bx, by) to (ex, ey), or null.
 VostaLink* FindLink(Graph* graph, Coord bx, Coord by, Coord ex, Coord ey)
 {
-    for (VostaLink* link : Links(graph))
+    for (VostaLink* link : LinksOf(graph))
     {
         const Node* b = link->GetBeginNode();
         const Node* e = link->GetEndNode();
@@ -72,27 +64,19 @@ VostaLink* FindLink(Graph* graph, Coord bx, Coord by, Coord ex, Coord ey)
     return nullptr;
 }
 
-class SweepTest : public ::testing::Test
+class SweepTest : public EngineFixture<>
 {
 protected:
     void SetUp() override
     {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);  // InternalMarge() = 1000
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
+        EngineFixture::SetUp();  // InternalMarge() = 1000
         graph = new Graph();
     }
 
     void TearDown() override
     {
         delete graph;
-        delete engine;
+        EngineFixture::TearDown();
     }
 
     // A closed polygon through pts in order; returns its links, the closing one last.
@@ -121,7 +105,6 @@ protected:
         return Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, group, id);
     }
 
-    Bool_Engine* engine = nullptr;
     Graph* graph = nullptr;
 };
 
@@ -360,7 +343,7 @@ TEST_P(OverlapFlagsTest, FlagsAgreeWithPointsBesideEachLink)
 
     ASSERT_EQ(graph->LinkCount(), 12);
     int bothSides = 0;
-    for (VostaLink* link : Links(graph))
+    for (VostaLink* link : LinksOf(graph))
     {
         const Node* b = link->GetBeginNode();
         const Node* e = link->GetEndNode();
@@ -396,7 +379,7 @@ TEST_F(SweepTest, CoincidentLinksOfTwoGroupsAreFoldedIntoOne)
 
     ASSERT_EQ(graph->LinkCount(), 8);
     int marked = 0;
-    for (VostaLink* link : Links(graph))
+    for (VostaLink* link : LinksOf(graph))
     {
         if (link->GetMark())
         {
@@ -540,7 +523,7 @@ protected:
     std::vector<VostaLink*> Bridges()
     {
         std::vector<VostaLink*> out;
-        for (VostaLink* link : Links(graph))
+        for (VostaLink* link : LinksOf(graph))
         {
             if (link->GetBridge())
                 out.push_back(link);
@@ -780,7 +763,7 @@ TEST_P(NestedSquaresTest, InnerAreaFollowsTheRule)
     Rect(0, 0, 100000, 100000, true, GROUP_A, 1);
     Rect(30000, 30000, 70000, 70000, false, GROUP_A, 2);
     SetFlags(graph, winding);
-    for (VostaLink* link : Links(graph))
+    for (VostaLink* link : LinksOf(graph))
     {
         if (link->GetGraphNum() == 1)
         {
@@ -870,7 +853,7 @@ TEST_P(RandomFlagsTest, FlagsAgreeWithPointTests)
     graph->CalculateCrossings(g_ActiveEngine->InternalMarge());
     SetFlags(graph, winding);
 
-    const std::vector<VostaLink*> links = Links(graph);
+    const std::vector<VostaLink*> links = LinksOf(graph);
     int checked = 0;
     for (VostaLink* link : links)
     {

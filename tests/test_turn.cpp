@@ -10,26 +10,19 @@
 #include "linked_list.h"
 #include "node.h"
 #include "point.h"
+#include "test_support.h"
 
 namespace
 {
 
 // Owns the engine and every link made through Link (their nodes die with their last link); nodes
 // that never get a link are made through Loose.
-class TurnTest : public ::testing::Test
+class TurnTest : public EngineFixture<>
 {
 protected:
     void SetUp() override
     {
-        engine = new Bool_Engine();
-        engine->ConfigureMarge(0.1);
-        engine->ConfigureGrid(100);
-        engine->ConfigureDGrid(100.0);
-        engine->ConfigureCorrectionFactor(500.0);
-        engine->ConfigureCorrectionAber(1.0);
-        engine->ConfigureSmoothAber(10.0);
-        engine->ConfigureMaxLineMerge(1000.0);
-        engine->ConfigureRoundFactor(1.5);
+        EngineFixture::SetUp();
         links = new DL_List<VostaLink>();
     }
 
@@ -44,7 +37,7 @@ protected:
         {
             delete node;
         }
-        delete engine;
+        EngineFixture::TearDown();
     }
 
     Node* At(Coord x, Coord y) { return new Node(x, y); }
@@ -70,7 +63,6 @@ protected:
         return inward ? Link(far, n) : Link(n, far);
     }
 
-    Bool_Engine* engine = nullptr;
     DL_List<VostaLink>* links = nullptr;
     std::vector<Node*> loose;
 };
