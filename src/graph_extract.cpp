@@ -35,35 +35,48 @@ bool ClosesAtFirstNode(VostaLink* link, VostaLink* firstlink, VostaLink* candida
 // The hole linking puts both upper ends of a bridge pair on the point straight above the hole,
 // which may lie within one grid unit of an end of the link above; removing the short links there
 // collapses one of the two upper ends into that end and not the other, so the pair would no longer
-// coincide. Puts the ends of every such pair back on one point (a move of at most one unit).
+// coincide. Puts the upper ends of every such pair back on one point (a move of at most one unit).
+// The two lower ends stay where the hole's top node was, so the pairs are found by them.
 void RejoinBridgeEnds(DL_List<VostaLink>* links)
 {
-    std::vector<VostaLink*> bridges;
-    DL_Iter<VostaLink> iter(links);
-    for (iter.tohead(); !iter.hitroot(); iter++)
+    struct Bridge
     {
-        if (iter.item()->GetBridge())
-        {
-            bridges.push_back(iter.item());
-        }
-    }
-    for (std::size_t i = 0; i < bridges.size(); ++i)
+        Coord x;
+        Coord y;
+        bool down;
+        VostaLink* link;
+    };
+    std::vector<Bridge> bridges;
     {
-        VostaLink* down = bridges[i];
-        for (std::size_t j = 0; j < bridges.size(); ++j)
+        DL_Iter<VostaLink> iter(links);
+        for (iter.tohead(); !iter.hitroot(); iter++)
         {
-            VostaLink* up = bridges[j];
-            if (i == j || !down->GetBeginNode()->CloseTo(*up->GetEndNode(), 1) ||
-                !down->GetEndNode()->CloseTo(*up->GetBeginNode(), 1))
+            VostaLink* link = iter.item();
+            if (!link->GetBridge())
             {
                 continue;
             }
-            if (down->GetBeginNode()->YCoord() < down->GetEndNode()->YCoord())
-            {
-                continue;  // each pair is met once, from its downward link
-            }
-            *up->GetEndNode() = static_cast<const LPoint&>(*down->GetBeginNode());
-            *up->GetBeginNode() = static_cast<const LPoint&>(*down->GetEndNode());
+            const bool down = link->GetBeginNode()->YCoord() > link->GetEndNode()->YCoord();
+            const Node* lower = down ? link->GetEndNode() : link->GetBeginNode();
+            bridges.push_back({lower->XCoord(), lower->YCoord(), down, link});
+        }
+    }
+    std::sort(bridges.begin(), bridges.end(),
+              [](const Bridge& a, const Bridge& b)
+              { return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.down > b.down); });
+    for (std::size_t i = 0; i + 1 < bridges.size(); ++i)
+    {
+        const Bridge& down = bridges[i];
+        const Bridge& up = bridges[i + 1];
+        if (!down.down || up.down || down.x != up.x || down.y != up.y)
+        {
+            continue;
+        }
+        Node* top = down.link->GetBeginNode();
+        Node* other = up.link->GetEndNode();
+        if (top != other && top->CloseTo(*other, 1))
+        {
+            *other = static_cast<const LPoint&>(*top);
         }
     }
 }
@@ -181,8 +194,9 @@ void Graph::Collectgraph(Node* start, int op, bool detectHoles, int graphid)
     {
         char text[Bool_Engine_Error::TEXT_SIZE];
         std::snprintf(text, sizeof text,
-                      detectHoles ? "no NON flat link Collectgraph for operation at %15.3lf , %15.3lf"
-                                  : "no NON flat link Collectgraph at %15.3lf , %15.3lf",
+                      detectHoles
+                          ? "no NON flat link Collectgraph for operation at %15.3lf , %15.3lf"
+                          : "no NON flat link Collectgraph at %15.3lf , %15.3lf",
                       static_cast<double>(start->XCoord()), static_cast<double>(start->YCoord()));
         throw Bool_Engine_Error(text, "Error", 9, 0);
     }

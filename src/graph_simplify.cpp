@@ -44,7 +44,8 @@ bool Graph::Simplify(Coord marge)
     bool changed = false;
 
     // Removes the current link; the walk goes on with the one after it (the head at the end).
-    auto removeCurrent = [&](VostaLink* link) {
+    auto removeCurrent = [&](VostaLink* link)
+    {
         iter.remove();
         delete link;
         if (iter.hitroot())

@@ -21,11 +21,14 @@ bool SamePlace(const Node* a, const Node* b)
 }
 
 // The hole linking runs on collected contours, where the extraction walk has left a copy of a node
-// for every further passage over it: there a record touches the place of the node, whichever copy
-// it ends at.
-bool TouchesPlace(const BeamRecord* rec, const Node* node)
+// for every further passage over it: there a record is let go at the place of the node where it
+// ends (its right end lies there), whichever copy it ends at. Records that start at another copy
+// of the node have been taken in already and stay.
+bool EndsAtPlace(const BeamRecord* rec, const Node* node)
 {
-    return SamePlace(rec->GetBeginNode(), node) || SamePlace(rec->GetEndNode(), node);
+    const Node* b = rec->GetBeginNode();
+    const Node* e = rec->GetEndNode();
+    return SamePlace(b->XCoord() > e->XCoord() ? b : e, node);
 }
 
 // At an x where the record's link ends, its point at that x is the end node itself: a node near
@@ -52,7 +55,7 @@ bool IsPoint(const VostaLink* link)
 }
 
 // The links of one node are taken in steepest first, so each new record belongs below the ones
-// before it. The copies of a node that the extraction walk leaves (see TouchesPlace) are taken in
+// before it. The copies of a node that the extraction walk leaves (see EndsAtPlace) are taken in
 // one after the other, so a record of a later copy is put among the records that start at the same
 // place by its slope, as if all were links of one node.
 void PlaceAmongEqualStarts(DL_Iter<BeamRecord>& bi, BeamRecord* rec)
@@ -214,7 +217,7 @@ bool LetGoTouching(ScanBeam* beam, BeamPassType type, DL_Iter<VostaLink>* iter, 
     while (!bi.hitroot())
     {
         BeamRecord* rec = bi.item();
-        if (type == LINK_HOLES ? TouchesPlace(rec, low) : Touches(rec, low))
+        if (type == LINK_HOLES ? EndsAtPlace(rec, low) : Touches(rec, low))
         {
             if (bookmark.GetList() != nullptr)
             {
@@ -314,7 +317,7 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
         case LINK_HOLES:
         case SET_WINDING:
         {
-            // A copy of _low may have links taken in that end here (see TouchesPlace).
+            // A copy of _low may have links taken in that end here (see EndsAtPlace).
             if (_low->SteepestLink(true) != nullptr || type == LINK_HOLES)
             {
                 result = LetGoTouching(this, type, iter, !_sameX);

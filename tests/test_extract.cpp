@@ -90,8 +90,14 @@ protected:
         }
         return out;
     }
-    static G Begin(const VostaLink* l) { return {l->GetBeginNode()->XCoord(), l->GetBeginNode()->YCoord()}; }
-    static G End(const VostaLink* l) { return {l->GetEndNode()->XCoord(), l->GetEndNode()->YCoord()}; }
+    static G Begin(const VostaLink* l)
+    {
+        return {l->GetBeginNode()->XCoord(), l->GetBeginNode()->YCoord()};
+    }
+    static G End(const VostaLink* l)
+    {
+        return {l->GetEndNode()->XCoord(), l->GetEndNode()->YCoord()};
+    }
 
     /// Marks a link as a boundary of group A with A on its right (an OR, A-B and EXOR boundary).
     static void MarkRightA(VostaLink* link)
@@ -173,7 +179,7 @@ TEST_P(CatalogueTest, GivesTheExpectedContoursAndArea)
     EXPECT_EQ("", r.problems);
     EXPECT_EQ(c.expect[op].outers, r.summary.outers);
     EXPECT_EQ(c.expect[op].holes, r.summary.holes);
-    EXPECT_NEAR(c.expect[op].area, r.summary.area, 1e-6);
+    EXPECT_NEAR(c.expect[op].area, r.summary.area, c.tolerance);
 }
 
 std::vector<CaseOp> AllCaseOps()
@@ -190,7 +196,8 @@ std::vector<CaseOp> AllCaseOps()
 }
 
 INSTANTIATE_TEST_SUITE_P(Named, CatalogueTest, ::testing::ValuesIn(AllCaseOps()),
-                         [](const ::testing::TestParamInfo<CaseOp>& info) {
+                         [](const ::testing::TestParamInfo<CaseOp>& info)
+                         {
                              return std::string(vcase::Catalogue()[info.param.index].name) + "_" +
                                     vcase::OperationName(info.param.op);
                          });
@@ -228,12 +235,25 @@ TEST_F(ConsoleSquaresTest, OrGivesTheCornersOfAInTheProgressOrderOfTheConsole)
 {
     EnterSquares();
     ASSERT_TRUE(engine->ExecuteOperation(OPER_OR));
-    const std::vector<std::string> expected = {
-        "Performing Boolean Operation", "Simplify", "prepare", "Intersection", "Node to Node",
-        "Node to VostaLink 0", "Rotate -90", "Node to VostaLink -90", "Rotate +90", "intersect",
-        "Node to Node", "Set group A/B Flags", "Set operation Flags", "Remove doubles",
-        "Remove inlinks", "Finished prepare graph", "Performing Operation",
-        "Extract simples first ", "Linking Holes"};
+    const std::vector<std::string> expected = {"Performing Boolean Operation",
+                                               "Simplify",
+                                               "prepare",
+                                               "Intersection",
+                                               "Node to Node",
+                                               "Node to VostaLink 0",
+                                               "Rotate -90",
+                                               "Node to VostaLink -90",
+                                               "Rotate +90",
+                                               "intersect",
+                                               "Node to Node",
+                                               "Set group A/B Flags",
+                                               "Set operation Flags",
+                                               "Remove doubles",
+                                               "Remove inlinks",
+                                               "Finished prepare graph",
+                                               "Performing Operation",
+                                               "Extract simples first ",
+                                               "Linking Holes"};
     EXPECT_EQ(expected, engine->infos);
     const auto polygons = ReadAll(engine);
     ASSERT_EQ(1u, polygons.size());
@@ -411,9 +431,9 @@ TEST_F(ExtractTest, OpenChainIsReportedAndDropped)
     }
     g->CollectAllContours(OPER_OR, true);
 
-    EXPECT_EQ((std::vector<std::string>{"graph: no next (endpoint != beginpoint)",
-                                        "graph: probleem"}),
-              engine->errors);
+    EXPECT_EQ(
+        (std::vector<std::string>{"graph: no next (endpoint != beginpoint)", "graph: probleem"}),
+        engine->errors);
     ASSERT_EQ(4, g->LinkCount());
     for (VostaLink* link : Links(g))
     {
@@ -510,9 +530,9 @@ TEST_F(ExtractTest, MakeClockWiseReversesAnAnticlockwiseSquare)
         EXPECT_FALSE(link->GetMark());
     }
     const std::set<std::pair<G, G>> clockwise = {{{0, 0}, {0, 10000}},
-                                                  {{0, 10000}, {10000, 10000}},
-                                                  {{10000, 10000}, {10000, 0}},
-                                                  {{10000, 0}, {0, 0}}};
+                                                 {{0, 10000}, {10000, 10000}},
+                                                 {{10000, 10000}, {10000, 0}},
+                                                 {{10000, 0}, {0, 0}}};
     EXPECT_EQ(clockwise, edges);
     // The list is left in TopFirstOrder: the right edge (top 10000, left x 10000) first.
     EXPECT_EQ((G{10000, 10000}), Begin(Links(g)[0]));
@@ -684,7 +704,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailureTest,
                                            FailureStep{"Linking Holes", OPER_OR, false},
                                            FailureStep{"extract simples last", OPER_A_SUB_B,
                                                        false}),
-                         [](const ::testing::TestParamInfo<FailureStep>& info) {
+                         [](const ::testing::TestParamInfo<FailureStep>& info)
+                         {
                              std::string name = info.param.trigger;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;

@@ -140,7 +140,13 @@ TEST_F(SimplifyTest, PointInTheMiddleOfASideGoes)
 // Each corner of the square is split into two nodes one grid unit apart.
 TEST_F(SimplifyTest, ShortLinksAtSplitCornersCollapse)
 {
-    Build({{0, 1}, {0, 9999}, {1, 10000}, {9999, 10000}, {10000, 9999}, {10000, 1}, {9999, 0},
+    Build({{0, 1},
+           {0, 9999},
+           {1, 10000},
+           {9999, 10000},
+           {10000, 9999},
+           {10000, 1},
+           {9999, 0},
            {1, 0}});
     EXPECT_TRUE(graph->Simplify(1));
     EXPECT_EQ(4, graph->LinkCount());
@@ -174,8 +180,10 @@ TEST_F(SimplifyTest, RunOfThreeCollinearLinksBecomesOne)
     EXPECT_TRUE(graph->Simplify(TOLERANCE));
     ASSERT_EQ(4, graph->LinkCount());
     VostaLink* merged = graph->GetLinkList()->backitem();
-    EXPECT_EQ((G{0, 10000}), (G{merged->GetBeginNode()->XCoord(), merged->GetBeginNode()->YCoord()}));
-    EXPECT_EQ((G{15000, 10000}), (G{merged->GetEndNode()->XCoord(), merged->GetEndNode()->YCoord()}));
+    EXPECT_EQ((G{0, 10000}),
+              (G{merged->GetBeginNode()->XCoord(), merged->GetBeginNode()->YCoord()}));
+    EXPECT_EQ((G{15000, 10000}),
+              (G{merged->GetEndNode()->XCoord(), merged->GetEndNode()->YCoord()}));
     EXPECT_EQ(2, merged->GetGraphNum());
     EXPECT_NE(0, merged->GetGroup());
     CheckContour();
@@ -204,13 +212,13 @@ TEST_P(DegenerateTest, ContourWithoutAreaIsDeleted)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DegenerateTest,
-    ::testing::Values(Degenerate{"two_points", {{0, 0}, {10000, 5000}}},
-                      Degenerate{"three_on_a_line", {{0, 0}, {10000, 0}, {5000, 0}}},
-                      Degenerate{"there_and_back", {{0, 0}, {4000, 4000}, {9000, 9000}, {2000, 2000}}},
-                      Degenerate{"within_tolerance_of_a_line",
-                                 {{0, 0}, {5000, 50}, {10000, 0}, {5000, -50}}},
-                      Degenerate{"tiny_triangle", {{0, 0}, {60, 0}, {30, 50}}},
-                      Degenerate{"one_point_twice", {{7000, 7000}, {7000, 7000}}}),
+    ::testing::Values(
+        Degenerate{"two_points", {{0, 0}, {10000, 5000}}},
+        Degenerate{"three_on_a_line", {{0, 0}, {10000, 0}, {5000, 0}}},
+        Degenerate{"there_and_back", {{0, 0}, {4000, 4000}, {9000, 9000}, {2000, 2000}}},
+        Degenerate{"within_tolerance_of_a_line", {{0, 0}, {5000, 50}, {10000, 0}, {5000, -50}}},
+        Degenerate{"tiny_triangle", {{0, 0}, {60, 0}, {30, 50}}},
+        Degenerate{"one_point_twice", {{7000, 7000}, {7000, 7000}}}),
     [](const ::testing::TestParamInfo<Degenerate>& info) { return std::string(info.param.name); });
 
 // ---- seeded property tests ------------------------------------------------------------------
@@ -354,10 +362,12 @@ TEST_F(SimplifyTest, NearbyPointsCollapseWithinTheToleranceProperty)
         ASSERT_EQ(corners.size(), walk.size()) << "round " << round;
         for (const G& corner : corners)
         {
-            EXPECT_TRUE(std::any_of(walk.begin(), walk.end(), [&](const G& w) {
-                return std::abs(w.x - corner.x) <= TOLERANCE &&
-                       std::abs(w.y - corner.y) <= TOLERANCE;
-            })) << "round " << round;
+            EXPECT_TRUE(std::any_of(walk.begin(), walk.end(),
+                                    [&](const G& w) {
+                                        return std::abs(w.x - corner.x) <= TOLERANCE &&
+                                               std::abs(w.y - corner.y) <= TOLERANCE;
+                                    }))
+                << "round " << round;
         }
         EXPECT_NEAR(vcase::TwiceSignedArea(corners) / 2.0, vcase::TwiceSignedArea(walk) / 2.0,
                     perimeter * static_cast<double>(TOLERANCE))
