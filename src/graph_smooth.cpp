@@ -12,33 +12,6 @@
 namespace
 {
 
-// A segment between two free nodes that carries a Line for the chord tests. Its link is entered
-// in no node's list, so the nodes can be moved and the link dropped without any bookkeeping.
-class ScratchSegment
-{
-public:
-    ScratchSegment() { _link.SetEnds(&_begin, &_end); }
-    ~ScratchSegment() { _link.SetEnds(nullptr, nullptr); }
-    ScratchSegment(const ScratchSegment&) = delete;
-    ScratchSegment& operator=(const ScratchSegment&) = delete;
-
-    /// Places the segment from a to b and returns its line with fresh parameters.
-    Line* Place(const LPoint& a, const LPoint& b)
-    {
-        static_cast<LPoint&>(_begin) = a;
-        static_cast<LPoint&>(_end) = b;
-        _line.Bind(&_link);
-        _line.CalculateLineParameters();
-        return &_line;
-    }
-
-private:
-    Node _begin;
-    Node _end;
-    VostaLink _link;
-    Line _line;
-};
-
 // The two vertex removals on a link from begin to end. Either way the link is unhooked from both
 // nodes and left for the caller to delete.
 void RemoveBegin(VostaLink* link)
@@ -48,6 +21,27 @@ void RemoveBegin(VostaLink* link)
 void RemoveEnd(VostaLink* link)
 {
     link->Collapse(link->GetBeginNode());
+}
+
+// Removes a vertex of link that lies on link's own line (a collinear vertex or a reversal): its
+// begin when the previous vertex lies on the line, else its end when the next one does. The link
+// is then unhooked and left for the caller to delete; false when neither vertex lies on the line.
+bool RemoveCollinearVertex(Line& line, VostaLink* link, Node* previousNode, Node* nextNode)
+{
+    double distance = 0.0;
+    line.Bind(link);
+    line.CalculateLineParameters();
+    if (line.LocatePoint(previousNode, distance, 0.0) == POINT_ON_LINE)
+    {
+        RemoveBegin(link);
+        return true;
+    }
+    if (line.LocatePoint(nextNode, distance, 0.0) == POINT_ON_LINE)
+    {
+        RemoveEnd(link);
+        return true;
+    }
+    return false;
 }
 
 // Cuts a notch of link at the line `at` of one neighbouring link: where the line `other` of the
@@ -88,8 +82,8 @@ bool Graph::Smoothen(Coord aber)
 
     // Scratch objects, made once per call.
     Node crossing;
-    ScratchSegment chordBefore;
-    ScratchSegment chordAfter;
+    ScratchLine chordBefore;
+    ScratchLine chordAfter;
     Line previousLine;
     Line nextLine;
     Line currentLine;
@@ -143,18 +137,9 @@ bool Graph::Smoothen(Coord aber)
             }
             Node* previousNode = before->OtherEnd(begin);
             Node* nextNode = after->OtherEnd(end);
-            currentLine.Bind(current);
-            currentLine.CalculateLineParameters();
             following = after;
-            if (currentLine.LocatePoint(previousNode, distance, 0.0) == POINT_ON_LINE)
+            if (RemoveCollinearVertex(currentLine, current, previousNode, nextNode))
             {
-                RemoveBegin(current);
-                pending = true;
-                continue;
-            }
-            if (currentLine.LocatePoint(nextNode, distance, 0.0) == POINT_ON_LINE)
-            {
-                RemoveEnd(current);
                 pending = true;
                 continue;
             }
@@ -253,17 +238,8 @@ bool Graph::Smoothen(Coord aber)
         }
 
         // Collinear vertex or reversal.
-        currentLine.Bind(current);
-        currentLine.CalculateLineParameters();
-        if (currentLine.LocatePoint(previousNode, distance, 0.0) == POINT_ON_LINE)
+        if (RemoveCollinearVertex(currentLine, current, previousNode, nextNode))
         {
-            RemoveBegin(current);
-            pending = true;
-            continue;
-        }
-        if (currentLine.LocatePoint(nextNode, distance, 0.0) == POINT_ON_LINE)
-        {
-            RemoveEnd(current);
             pending = true;
             continue;
         }

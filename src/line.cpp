@@ -201,14 +201,13 @@ PointSide Line::SideOfPoint(Node* a_node, double& distance, double marge)
 // POINT_ON_SEGMENT when on the line and inside the link's box grown by marge (inclusive).
 PointSide Line::LocatePoint(Node* a_node, double& distance, double marge)
 {
-    distance = 0.0;
-    assert(a_node && "a_node");
-    assert(_link && "_link");
+    const PointSide side = SideOfPoint(a_node, distance, marge);
+    if (side != POINT_ON_LINE)
+    {
+        return side;
+    }
     Node* bp = _link->GetBeginNode();
     Node* ep = _link->GetEndNode();
-    assert(bp && ep && "bp && ep");
-    assert(bp != ep && "bp != ep");
-
     if (a_node == bp || a_node == ep)
     {
         return POINT_ON_SEGMENT;
@@ -223,13 +222,7 @@ PointSide Line::LocatePoint(Node* a_node, double& distance, double marge)
     const bool in_box =
         static_cast<double>(xmin) - marge <= x && x <= static_cast<double>(xmax) + marge &&
         static_cast<double>(ymin) - marge <= y && y <= static_cast<double>(ymax) + marge;
-
-    const PointSide side = SideOfPoint(a_node, distance, marge);
-    if (in_box && side == POINT_ON_LINE)
-    {
-        return POINT_ON_SEGMENT;
-    }
-    return side;
+    return in_box ? POINT_ON_SEGMENT : POINT_ON_LINE;
 }
 
 // Truncation toward zero; a y beyond the safe range (X far outside a steep link) is clamped.
@@ -520,4 +513,37 @@ bool Line::SplitAtCrossings(DL_Iter<VostaLink>* iter)
     delete crossings;
     crossings = nullptr;
     return true;
+}
+
+// ---- Scratch lines ---------------------------------------------------------------------------
+
+ScratchLine::ScratchLine()
+{
+    _link.SetEnds(&_begin, &_end);
+    _line.Bind(&_link);
+}
+
+// The link must not try to unhook itself from the nodes it was never entered in.
+ScratchLine::~ScratchLine()
+{
+    _link.SetEnds(nullptr, nullptr);
+}
+
+void ScratchLine::Set(const LPoint& a, const LPoint& b)
+{
+    static_cast<LPoint&>(_begin) = a;
+    static_cast<LPoint&>(_end) = b;
+    _line.Bind(&_link);
+}
+
+Line* ScratchLine::Place(const LPoint& a, const LPoint& b)
+{
+    Set(a, b);
+    return Get();
+}
+
+Line* ScratchLine::Get()
+{
+    _line.CalculateLineParameters();
+    return &_line;
 }

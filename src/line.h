@@ -17,9 +17,9 @@
 
 #include "link.h"
 #include "linked_list.h"
+#include "node.h"
 #include "point.h"
 
-class Node;
 class Graph;
 
 /// Where a point lies relative to a line or a segment.
@@ -98,6 +98,35 @@ public:
     /// from the origin.
     LPoint _pb;
     LPoint _pe;
+};
+
+/// A segment between two free nodes that carries a Line, for geometry on points of no graph
+/// (chords, shifted edges). Its link is entered in no node's list, so the nodes can be moved and
+/// the segment dropped without any bookkeeping.
+class ScratchLine
+{
+public:
+    ScratchLine();
+    ~ScratchLine();
+    ScratchLine(const ScratchLine&) = delete;
+    ScratchLine& operator=(const ScratchLine&) = delete;
+
+    /// Places the segment from a to b and returns its line with fresh parameters; a and b must
+    /// differ ("length = 0" otherwise).
+    Line* Place(const LPoint& a, const LPoint& b);
+    /// Places the segment from a to b without computing the line (a and b may coincide).
+    void Set(const LPoint& a, const LPoint& b);
+    const Node& Begin() const { return _begin; }
+    /// False when the segment is a point (its line is then undefined).
+    bool Usable() const { return !(_begin == _end); }
+    /// The line, parameters computed on first use after Set.
+    Line* Get();
+
+private:
+    Node _begin;
+    Node _end;
+    VostaLink _link;
+    Line _line;
 };
 
 #endif  // VOSTA_LINE_H

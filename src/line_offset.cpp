@@ -13,39 +13,19 @@
 namespace
 {
 
-// The infinite line of a segment shifted sideways by d: a temporary link between two shifted
-// copies of the segment's ends carries the line. The copies die with the holder.
-class OffsetLine
+// The infinite line of a segment shifted sideways by d, carried by a scratch line between two
+// shifted copies of the segment's ends.
+class OffsetLine : public ScratchLine
 {
 public:
     OffsetLine(Line* segment, double d)
-        : _begin(*segment->GetBeginNode()), _end(*segment->GetEndNode())
     {
-        segment->ShiftPoint(&_begin, d);
-        segment->ShiftPoint(&_end, d);
-        // Raw ends: the link is entered in no node's list, so no node query ever sees it.
-        _link.SetEnds(&_begin, &_end);
-        _line.Bind(&_link);
+        LPoint begin(*segment->GetBeginNode());
+        LPoint end(*segment->GetEndNode());
+        segment->ShiftPoint(&begin, d);
+        segment->ShiftPoint(&end, d);
+        Set(begin, end);
     }
-    ~OffsetLine() { _link.SetEnds(nullptr, nullptr); }
-    OffsetLine(const OffsetLine&) = delete;
-    OffsetLine& operator=(const OffsetLine&) = delete;
-
-    const Node& Begin() const { return _begin; }
-    /// False when the shifted segment collapsed to a point (its line is then undefined).
-    bool Usable() const { return !(_begin == _end); }
-    /// Parameters computed on first use.
-    Line* Get()
-    {
-        _line.CalculateLineParameters();
-        return &_line;
-    }
-
-private:
-    Node _begin;
-    Node _end;
-    VostaLink _link;
-    Line _line;
 };
 
 // The crossing of the offset lines of two segments (both shifted by d) written into point; false

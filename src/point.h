@@ -17,7 +17,10 @@ typedef long long Coord;
 constexpr Coord VOSTA_MAX_COORD = Coord(1) << 60;
 
 /// Absolute value of a 64-bit value (negation when v < 0).
-inline Coord CoordAbs(Coord v) { return v < 0 ? -v : v; }
+inline Coord CoordAbs(Coord v)
+{
+    return v < 0 ? -v : v;
+}
 
 /// True when d is finite and its truncation toward zero lies within the safe range, so that
 /// converting it to Coord is defined and keeps every later difference in range.

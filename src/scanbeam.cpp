@@ -178,37 +178,36 @@ double BeamRecord::OrientedSlope()
 
 // ---- Orderings -------------------------------------------------------------------------------
 
-int BeamOrderAfter(BeamRecord* a, BeamRecord* b)
+namespace
 {
-    if (a->_ysp > b->_ysp)
-        return 1;
-    if (a->_ysp < b->_ysp)
-        return -1;
-    // Same point on the sweep line: just right of it the steeper link lies above.
-    double sa = a->OrientedSlope();
-    double sb = b->OrientedSlope();
+
+// Orders by _ysp, then by oriented slope, the steeper first when steeper_above (-1, 0, 1).
+int CompareAtSweepLine(BeamRecord* a, BeamRecord* b, bool steeper_above)
+{
+    if (a->_ysp != b->_ysp)
+        return a->_ysp > b->_ysp ? 1 : -1;
+    const double sa = a->OrientedSlope();
+    const double sb = b->OrientedSlope();
     if (sa > sb)
-        return 1;
+        return steeper_above ? 1 : -1;
     if (sa < sb)
-        return -1;
+        return steeper_above ? -1 : 1;
     return 0;
 }
 
+}  // namespace
+
+// Same point on the sweep line: just right of it the steeper link lies above.
+int BeamOrderAfter(BeamRecord* a, BeamRecord* b)
+{
+    return CompareAtSweepLine(a, b, true);
+}
+
+// Same point on the sweep line: just left of it the flatter link lies above, so links that only
+// touch here keep the order they had.
 int BeamOrderBefore(BeamRecord* a, BeamRecord* b)
 {
-    if (a->_ysp > b->_ysp)
-        return 1;
-    if (a->_ysp < b->_ysp)
-        return -1;
-    // Same point on the sweep line: just left of it the flatter link lies above, so links that
-    // only touch here keep the order they had.
-    double sa = a->OrientedSlope();
-    double sb = b->OrientedSlope();
-    if (sa < sb)
-        return 1;
-    if (sa > sb)
-        return -1;
-    return 0;
+    return CompareAtSweepLine(a, b, false);
 }
 
 // ---- ScanBeam --------------------------------------------------------------------------------
