@@ -120,18 +120,6 @@ void Line::Bind(VostaLink* a_link)
     _valid_parameters = false;
 }
 
-Node* Line::GetBeginNode() const
-{
-    assert(_link && "_link");
-    return _link->GetBeginNode();
-}
-
-Node* Line::GetEndNode() const
-{
-    assert(_link && "_link");
-    return _link->GetEndNode();
-}
-
 bool Line::NoCrossings() const
 {
     return crossings == nullptr || crossings->empty();

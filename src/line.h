@@ -45,8 +45,8 @@ public:
     /// Binds to a_link; the line must hold no crossings.
     void Bind(VostaLink* a_link);
     VostaLink* GetLink() const { return _link; }
-    Node* GetBeginNode() const;
-    Node* GetEndNode() const;
+    Node* GetBeginNode() const { return _link->GetBeginNode(); }
+    Node* GetEndNode() const { return _link->GetEndNode(); }
     DL_List<Node>* CrossingList() { return crossings; }
     bool NoCrossings() const;
     bool HasValidParameters() const { return _valid_parameters; }

@@ -42,15 +42,12 @@ const double PI = 3.141592653589793;
 
 void AddContour(Graph* graph, const std::vector<P>& points)
 {
-    std::vector<Node*> nodes;
+    std::vector<LPoint> grid;
     for (const P& p : points)
     {
-        nodes.push_back(new Node(p.x, p.y));
+        grid.emplace_back(p.x, p.y);
     }
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-    {
-        graph->AddLink(nodes[i], nodes[(i + 1) % nodes.size()]);
-    }
+    ::AddContour(graph, grid);
 }
 
 // The contour in walk order, or empty when the graph is not one closed contour with two links at
@@ -58,39 +55,9 @@ void AddContour(Graph* graph, const std::vector<P>& points)
 std::vector<P> Walk(Graph* graph)
 {
     std::vector<P> out;
-    if (graph->LinkCount() == 0)
+    for (const LPoint& p : ContourWalk(graph))
     {
-        return out;
-    }
-    std::set<const Node*> nodes;
-    DL_Iter<VostaLink> it(graph->GetLinkList());
-    for (it.tohead(); !it.hitroot(); it++)
-    {
-        for (Node* node : {it.item()->GetBeginNode(), it.item()->GetEndNode()})
-        {
-            if (node->LinkCount() != 2)
-            {
-                return {};
-            }
-            nodes.insert(node);
-        }
-    }
-    if (nodes.size() != std::size_t(graph->LinkCount()))
-    {
-        return {};
-    }
-    it.tohead();
-    VostaLink* link = it.item();
-    Node* node = link->GetBeginNode();
-    for (int i = 0; i < graph->LinkCount(); ++i)
-    {
-        out.push_back({node->XCoord(), node->YCoord()});
-        node = link->OtherEnd(node);
-        link = node->OtherLink(link);
-    }
-    if (node != it.item()->GetBeginNode())
-    {
-        return {};
+        out.push_back({p.XCoord(), p.YCoord()});
     }
     return out;
 }

@@ -119,18 +119,6 @@ const std::string kInputListing =
     "x = -100.000000\ty = -100.000000\n"
     "x = 100.000000\ty = -100.000000\n";
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
@@ -302,36 +290,16 @@ TEST(Console, UnreadableOrNonFiniteNumbersAreAskedForAgain)
 // ---------------------------------------------------------------------------------------------
 // The operations on the test squares (need the whole engine).
 
-const std::vector<std::string> kOrProgress = {"Performing Boolean Operation",
-                                              "Simplify",
-                                              "prepare",
-                                              "Intersection",
-                                              "Node to Node",
-                                              "Node to VostaLink 0",
-                                              "Rotate -90",
-                                              "Node to VostaLink -90",
-                                              "Rotate +90",
-                                              "intersect",
-                                              "Node to Node",
-                                              "Set group A/B Flags",
-                                              "Set operation Flags",
-                                              "Remove doubles",
-                                              "Remove inlinks",
-                                              "Finished prepare graph",
-                                              "Performing Operation",
-                                              "Extract simples first ",
-                                              "Linking Holes"};
-
 TEST(ConsoleOperations, OrListsTheCornersOfAWithItsProgressLines)
 {
     const ConsoleRun run = RunConsole("1\n0\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ProgressLines(run), kOrProgress);
+    EXPECT_EQ(ProgressLines(run), kOrProgressLines);
     const std::vector<Point> points = ParsePoints(run.err);
     EXPECT_EQ(points.size(), 4u);
     ExpectOutlines(points, {100});
     EXPECT_EQ(run.log.substr(0, kSettingLines.size()), kSettingLines);
-    for (const std::string& line : kOrProgress)
+    for (const std::string& line : kOrProgressLines)
     {
         EXPECT_NE(run.log.find(line + " \n"), std::string::npos) << line;
     }

@@ -332,18 +332,7 @@ TEST_F(EngineTest, BaseReportsWriteConsoleAndLog)
     ::testing::internal::CaptureStdout();
     engine->Bool_Engine::ReportInfo("progress");
     engine->Bool_Engine::ReportError("some text", "some caption");
-    try
-    {
-        engine->Bool_Engine::ReportFatal("fatal text", "fatal caption");
-        ADD_FAILURE() << "ReportFatal returned";
-    }
-    catch (const Bool_Engine_Error& error)
-    {
-        EXPECT_STREQ(error.Description(), " Fatal Error");
-        EXPECT_STREQ(error.Caption(), "Fatal Error");
-        EXPECT_EQ(error.Severity(), 9);
-        EXPECT_EQ(error.FatalFlag(), 1);
-    }
+    ExpectFatalError([&] { engine->Bool_Engine::ReportFatal("fatal text", "fatal caption"); });
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "progress\n"
               "FATAL ERROR: some caption\nsome text\n"
@@ -474,18 +463,7 @@ TEST_P(WrongOperationTest, CodeAboveSevenIsFatalAndChangesNothing)
 {
     AddTestSquares();
     ::testing::internal::CaptureStdout();
-    try
-    {
-        engine->ExecuteOperation(static_cast<Operation>(GetParam()));
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const Bool_Engine_Error& error)
-    {
-        EXPECT_STREQ(error.Description(), " Fatal Error");
-        EXPECT_STREQ(error.Caption(), "Fatal Error");
-        EXPECT_EQ(error.Severity(), 9);
-        EXPECT_EQ(error.FatalFlag(), 1);
-    }
+    ExpectFatalError([&] { engine->ExecuteOperation(static_cast<Operation>(GetParam())); });
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "FATAL ERROR: Command Error\nWrong operation\n");
     EXPECT_EQ(ReadFile("vosta.log"),

@@ -18,6 +18,7 @@
 #include "link.h"
 #include "linked_list.h"
 #include "node.h"
+#include "test_support.h"
 
 namespace
 {
@@ -235,26 +236,7 @@ TEST_F(ConsoleSquaresTest, OrGivesTheCornersOfAInTheProgressOrderOfTheConsole)
 {
     EnterSquares();
     ASSERT_TRUE(engine->ExecuteOperation(OPER_OR));
-    const std::vector<std::string> expected = {"Performing Boolean Operation",
-                                               "Simplify",
-                                               "prepare",
-                                               "Intersection",
-                                               "Node to Node",
-                                               "Node to VostaLink 0",
-                                               "Rotate -90",
-                                               "Node to VostaLink -90",
-                                               "Rotate +90",
-                                               "intersect",
-                                               "Node to Node",
-                                               "Set group A/B Flags",
-                                               "Set operation Flags",
-                                               "Remove doubles",
-                                               "Remove inlinks",
-                                               "Finished prepare graph",
-                                               "Performing Operation",
-                                               "Extract simples first ",
-                                               "Linking Holes"};
-    EXPECT_EQ(expected, engine->infos);
+    EXPECT_EQ(kOrProgressLines, engine->infos);
     const auto polygons = ReadAll(engine);
     ASSERT_EQ(1u, polygons.size());
     EXPECT_EQ(4u, polygons[0].size());

@@ -32,52 +32,19 @@ public:
     std::string fatal_caption;
 };
 
-// Owns the engine and every link it is given (deleting a link deletes the nodes it leaves bare).
 // Crossing nodes that never reach a link are handed over with Adopt.
-class LineTest : public EngineFixture<RecordingEngine>
+class LineTest : public LinkOwnerFixture<RecordingEngine>
 {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        links = new DL_List<VostaLink>();
-    }
-
-    void TearDown() override
-    {
-        {
-            DL_Iter<VostaLink> it(links);
-            it.destroy_items();
-        }
-        delete links;
-        for (Node* node : loose)
-        {
-            delete node;
-        }
-        EngineFixture::TearDown();
-    }
-
-    Node* NewNode(Coord x, Coord y)
-    {
-        Node* node = new Node(x, y);
-        loose.push_back(node);
-        return node;
-    }
+    Node* NewNode(Coord x, Coord y) { return Loose(x, y); }
 
     // A link between two fresh nodes, appended to the owned link list.
     VostaLink* NewLink(Coord bx, Coord by, Coord ex, Coord ey)
     {
-        VostaLink* link = new VostaLink(new Node(bx, by), new Node(ex, ey));
-        links->insend(link);
-        return link;
+        return AddOwnedLink(new Node(bx, by), new Node(ex, ey));
     }
 
-    VostaLink* NewLink(Node* begin, Node* end)
-    {
-        VostaLink* link = new VostaLink(begin, end);
-        links->insend(link);
-        return link;
-    }
+    VostaLink* NewLink(Node* begin, Node* end) { return AddOwnedLink(begin, end); }
 
     void Adopt(Node* node) { loose.push_back(node); }
 
@@ -96,9 +63,6 @@ protected:
         }
         return out;
     }
-
-    DL_List<VostaLink>* links = nullptr;
-    std::vector<Node*> loose;
 };
 
 // ---- parameters and side tests ----------------------------------------------------------------

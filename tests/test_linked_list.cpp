@@ -325,18 +325,7 @@ TEST_P(ListErrorTest, RaisesComposedTextAndChangesNothing)
     DL_List<Item> spare;
     Fill(&full, {1, 2, 3});
     Fill(&spare, {4, 5});
-    try
-    {
-        GetParam().action(&full, &empty, &spare);
-        ADD_FAILURE() << "no error raised";
-    }
-    catch (const Bool_Engine_Error& error)
-    {
-        EXPECT_STREQ(error.Description(), " Fatal Error");
-        EXPECT_STREQ(error.Caption(), "Fatal Error");
-        EXPECT_EQ(error.Severity(), 9);
-        EXPECT_EQ(error.FatalFlag(), 1);
-    }
+    ExpectFatalError([&] { GetParam().action(&full, &empty, &spare); });
     ASSERT_EQ(engine->reports.size(), 1u);
     EXPECT_TRUE(engine->reports[0].fatal);
     EXPECT_EQ(engine->reports[0].text, GetParam().text);

@@ -22,21 +22,9 @@
 namespace
 {
 
-class ScanBeamTest : public EngineFixture<>
+class ScanBeamTest : public GraphFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();  // InternalMarge() = 1000
-        graph = new Graph();
-    }
-
-    void TearDown() override
-    {
-        delete graph;
-        EngineFixture::TearDown();
-    }
-
     VostaLink* Link(Coord bx, Coord by, Coord ex, Coord ey)
     {
         return graph->AddLink(new Node(bx, by), new Node(ex, ey));
@@ -58,8 +46,6 @@ protected:
             out.push_back(beam._BI.item());
         return out;
     }
-
-    Graph* graph = nullptr;
 };
 
 // ---- direction, y and slope ------------------------------------------------------------------

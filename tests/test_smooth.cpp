@@ -27,32 +27,9 @@ typedef std::pair<Coord, Coord> P;
 std::set<P> Vertices(Graph* graph)
 {
     std::set<P> out;
-    std::set<const Node*> nodes;
-    DL_Iter<VostaLink> it(graph->GetLinkList());
-    for (it.tohead(); !it.hitroot(); it++)
+    for (const LPoint& p : ContourWalk(graph))
     {
-        for (Node* node : {it.item()->GetBeginNode(), it.item()->GetEndNode()})
-        {
-            if (node->LinkCount() != 2)
-            {
-                return {};
-            }
-            nodes.insert(node);
-            out.insert(P(node->XCoord(), node->YCoord()));
-        }
-    }
-    // A single cycle: walking from the first link visits every link once and comes back.
-    it.tohead();
-    VostaLink* link = it.item();
-    Node* node = link->GetBeginNode();
-    for (int i = 0; i < graph->LinkCount(); ++i)
-    {
-        node = link->OtherEnd(node);
-        link = node->OtherLink(link);
-    }
-    if (node != it.item()->GetBeginNode() || nodes.size() != std::size_t(graph->LinkCount()))
-    {
-        return {};
+        out.insert(P(p.XCoord(), p.YCoord()));
     }
     return out;
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,121 @@ protected:
     EngineType* engine = nullptr;
 };
 
+/// EngineFixture with an empty graph made before each test and deleted after it.
+template <class EngineType = Bool_Engine, class Base = ::testing::Test>
+class GraphFixture : public EngineFixture<EngineType, Base>
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture<EngineType, Base>::SetUp();  // InternalMarge() = 1000
+        graph = new Graph();
+    }
+    void TearDown() override
+    {
+        delete graph;
+        EngineFixture<EngineType, Base>::TearDown();
+    }
+
+    Graph* graph = nullptr;
+};
+
+/// EngineFixture that owns loose links and nodes: every link made through AddOwnedLink (deleting
+/// a link deletes the nodes it leaves bare) and every node made through Loose, for nodes that may
+/// never get a link.
+template <class EngineType = Bool_Engine, class Base = ::testing::Test>
+class LinkOwnerFixture : public EngineFixture<EngineType, Base>
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture<EngineType, Base>::SetUp();
+        links = new DL_List<VostaLink>();
+    }
+    void TearDown() override
+    {
+        {
+            DL_Iter<VostaLink> it(links);
+            it.destroy_items();
+        }
+        delete links;
+        for (Node* node : loose)
+        {
+            delete node;
+        }
+        EngineFixture<EngineType, Base>::TearDown();
+    }
+
+    Node* Loose(Coord x, Coord y)
+    {
+        Node* node = new Node(x, y);
+        loose.push_back(node);
+        return node;
+    }
+    VostaLink* AddOwnedLink(Node* begin, Node* end)
+    {
+        VostaLink* link = new VostaLink(begin, end);
+        links->insend(link);
+        return link;
+    }
+
+    DL_List<VostaLink>* links = nullptr;
+    std::vector<Node*> loose;
+};
+
+/// The progress lines of OR on the console's test squares, in order.
+inline const std::vector<std::string> kOrProgressLines = {"Performing Boolean Operation",
+                                                          "Simplify",
+                                                          "prepare",
+                                                          "Intersection",
+                                                          "Node to Node",
+                                                          "Node to VostaLink 0",
+                                                          "Rotate -90",
+                                                          "Node to VostaLink -90",
+                                                          "Rotate +90",
+                                                          "intersect",
+                                                          "Node to Node",
+                                                          "Set group A/B Flags",
+                                                          "Set operation Flags",
+                                                          "Remove doubles",
+                                                          "Remove inlinks",
+                                                          "Finished prepare graph",
+                                                          "Performing Operation",
+                                                          "Extract simples first ",
+                                                          "Linking Holes"};
+
+/// The lines of a text, without their ends.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// Runs call, which must throw the engine's fatal error: description " Fatal Error", caption
+/// "Fatal Error", severity 9, fatal flag 1.
+template <class Call>
+void ExpectFatalError(Call call)
+{
+    try
+    {
+        call();
+        ADD_FAILURE() << "no Bool_Engine_Error";
+    }
+    catch (const Bool_Engine_Error& error)
+    {
+        EXPECT_STREQ(error.Description(), " Fatal Error");
+        EXPECT_STREQ(error.Caption(), "Fatal Error");
+        EXPECT_EQ(error.Severity(), 9);
+        EXPECT_EQ(error.FatalFlag(), 1);
+    }
+}
+
 /// The links of a graph's or a node's list, head to tail.
 inline std::vector<VostaLink*> LinksOf(DL_List<VostaLink>* list)
 {
@@ -96,6 +213,50 @@ inline std::vector<VostaLink*> AddContour(Graph* graph, const std::vector<LPoint
         links.push_back(graph->AddLink(nodes[i], nodes[(i + 1) % nodes.size()]));
     }
     return links;
+}
+
+/// The contour of graph in walk order from its first link's begin node; empty when the graph is
+/// not one closed contour with two links at every node.
+inline std::vector<LPoint> ContourWalk(Graph* graph)
+{
+    std::vector<LPoint> out;
+    if (graph->LinkCount() == 0)
+    {
+        return out;
+    }
+    std::vector<const Node*> nodes;
+    DL_Iter<VostaLink> it(graph->GetLinkList());
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        for (Node* node : {it.item()->GetBeginNode(), it.item()->GetEndNode()})
+        {
+            if (node->LinkCount() != 2)
+            {
+                return {};
+            }
+            nodes.push_back(node);
+        }
+    }
+    // Every node is met twice; a single cycle has as many nodes as links.
+    std::sort(nodes.begin(), nodes.end());
+    if (std::unique(nodes.begin(), nodes.end()) - nodes.begin() != graph->LinkCount())
+    {
+        return {};
+    }
+    it.tohead();
+    VostaLink* link = it.item();
+    Node* node = link->GetBeginNode();
+    for (int i = 0; i < graph->LinkCount(); ++i)
+    {
+        out.push_back(*node);
+        node = link->OtherEnd(node);
+        link = node->OtherLink(link);
+    }
+    if (node != it.item()->GetBeginNode())
+    {
+        return {};
+    }
+    return out;
 }
 
 #endif  // VOSTA_TESTS_TEST_SUPPORT_H

@@ -64,21 +64,9 @@ VostaLink* FindLink(Graph* graph, Coord bx, Coord by, Coord ex, Coord ey)
     return nullptr;
 }
 
-class SweepTest : public EngineFixture<>
+class SweepTest : public GraphFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();  // InternalMarge() = 1000
-        graph = new Graph();
-    }
-
-    void TearDown() override
-    {
-        delete graph;
-        EngineFixture::TearDown();
-    }
-
     // A closed polygon through pts in order; returns its links, the closing one last.
     std::vector<VostaLink*> Polygon(const std::vector<Pt>& pts, int group = GROUP_A, int id = 1)
     {
@@ -104,8 +92,6 @@ protected:
             return Polygon({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}, group, id);
         return Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, group, id);
     }
-
-    Graph* graph = nullptr;
 };
 
 // ---- NODE_ON_LINK ----------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "polygon_set.h"
+#include "test_support.h"
 #include "wkt.h"
 
 #ifndef VOSTA_TOOL_PATH
@@ -183,19 +184,6 @@ protected:
 
     std::string dir;
 };
-
-/// Lines of a text, without their ends.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::size_t HoleCount(const vosta::PolygonSet& set)
 {

@@ -15,46 +15,14 @@
 namespace
 {
 
-// Owns the engine and every link made through Link (their nodes die with their last link); nodes
-// that never get a link are made through Loose.
-class TurnTest : public EngineFixture<>
+// Links made through Link are owned (their nodes die with their last link); nodes that never get
+// a link are made through Loose.
+class TurnTest : public LinkOwnerFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        links = new DL_List<VostaLink>();
-    }
-
-    void TearDown() override
-    {
-        {
-            DL_Iter<VostaLink> it(links);
-            it.destroy_items();
-        }
-        delete links;
-        for (Node* node : loose)
-        {
-            delete node;
-        }
-        EngineFixture::TearDown();
-    }
-
     Node* At(Coord x, Coord y) { return new Node(x, y); }
 
-    Node* Loose(Coord x, Coord y)
-    {
-        Node* node = new Node(x, y);
-        loose.push_back(node);
-        return node;
-    }
-
-    VostaLink* Link(Node* begin, Node* end)
-    {
-        VostaLink* link = new VostaLink(begin, end);
-        links->insend(link);
-        return link;
-    }
+    VostaLink* Link(Node* begin, Node* end) { return AddOwnedLink(begin, end); }
 
     // A link between n and (x, y), pointing away from n unless inward.
     VostaLink* Spoke(Node* n, Coord x, Coord y, bool inward = false)
@@ -62,9 +30,6 @@ protected:
         Node* far = At(x, y);
         return inward ? Link(far, n) : Link(n, far);
     }
-
-    DL_List<VostaLink>* links = nullptr;
-    std::vector<Node*> loose;
 };
 
 // ---- TurnTo -----------------------------------------------------------------------------------
