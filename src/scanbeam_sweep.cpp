@@ -41,6 +41,25 @@ bool PassesOver(const BeamRecord* rec, const Node* node)
            rec->GetEndNode()->XCoord() != node->XCoord();
 }
 
+// The record's _ysp is rounded, up by as much as one unit for some negative values, so the beam
+// order only brings the candidates near: a node is put on a link when the link's exact y at the
+// node's x lies less than marge + 1 from the node's y, the same bound on either side and in either
+// sign. (Differences of safe coordinates and their products fit in 128 bits.)
+bool WithinMargeInY(const BeamRecord* rec, const Node* node, Coord marge)
+{
+    __extension__ typedef __int128 Wide;
+    const Node* b = rec->GetBeginNode();
+    const Node* e = rec->GetEndNode();
+    const Wide dx = static_cast<Wide>(e->XCoord()) - b->XCoord();
+    const Wide dy = static_cast<Wide>(e->YCoord()) - b->YCoord();
+    // (node.y - y(node.x)) * dx, with y(x) on the link's line.
+    Wide off = (static_cast<Wide>(node->YCoord()) - b->YCoord()) * dx -
+               dy * (static_cast<Wide>(node->XCoord()) - b->XCoord());
+    if (off < 0)
+        off = -off;
+    return off < (static_cast<Wide>(marge) + 1) * (dx < 0 ? -dx : dx);
+}
+
 bool IsVertical(const VostaLink* link)
 {
     return link->GetBeginNode()->XCoord() == link->GetEndNode()->XCoord();
@@ -75,6 +94,20 @@ void PlaceAmongEqualStarts(DL_Iter<BeamRecord>& bi, BeamRecord* rec)
     }
 }
 
+// Tests _low against the beam through a record of link (one of _low's links) that lives only for
+// the test, inserted at _BI, which must be where a record starting at _low belongs.
+void FindNodeOnLinksAt(ScanBeam* beam, VostaLink* link)
+{
+    BeamRecord* rec = new BeamRecord(link);
+    rec->_ysp = beam->_low->YCoord();
+    rec->CalcDirection();
+    beam->_BI.insbefore(rec);
+    beam->_BI--;
+    beam->FindNodeOnLinks();
+    delete rec;
+    beam->_BI.remove();
+}
+
 bool SharesEnd(const VostaLink* a, const VostaLink* b)
 {
     return a->GetBeginNode() == b->GetBeginNode() || a->GetBeginNode() == b->GetEndNode() ||
@@ -103,17 +136,8 @@ bool ScanBeam::InsertNodeLinks(BeamPassType type, DL_Iter<VostaLink>* iter)
             switch (type)
             {
                 case NODE_ON_LINK:
-                {
-                    BeamRecord* rec = new BeamRecord(link);
-                    rec->_ysp = _low->YCoord();
-                    rec->CalcDirection();
-                    _BI.insbefore(rec);
-                    _BI--;
-                    FindNodeOnLinks();
-                    delete rec;
-                    _BI.remove();
+                    FindNodeOnLinksAt(this, link);
                     break;
-                }
                 case LINK_INTERSECT:
                 {
                     Line vline;
@@ -283,8 +307,9 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
                 else
                     SortBeam();
             }
-            if (_low->SteepestLink(true) != nullptr)
+            if (VostaLink* taken = _low->SteepestLink(true))
             {
+                bool tested = false;
                 _BI.tohead();
                 while (!_BI.hitroot())
                 {
@@ -292,7 +317,10 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
                     if (Touches(rec, _low))
                     {
                         if (type == NODE_ON_LINK)
+                        {
                             FindNodeOnLinks();
+                            tested = true;
+                        }
                         rec->SplitAtCrossings(iter);
                         delete rec;
                         _BI.remove();
@@ -306,6 +334,10 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
                         break;
                     }
                 }
+                // A node whose links were all taken in at their other ends and have no record
+                // (the lower end of vertical links only) is tested here: no other step would.
+                if (type == NODE_ON_LINK && !tested && _low->SteepestLink(false) == nullptr)
+                    FindNodeOnLinksAt(this, taken);
             }
             else
             {
@@ -351,9 +383,9 @@ int ScanBeam::FindNodeOnLinks()
     for (it--; !it.hitroot(); it--)
     {
         BeamRecord* rec = it.item();
-        if (rec->_ysp > y + marge)
+        if (rec->_ysp > y + marge + 1)
             break;
-        if (!Touches(rec, _low) && PassesOver(rec, _low))
+        if (!Touches(rec, _low) && PassesOver(rec, _low) && WithinMargeInY(rec, _low, marge))
         {
             rec->InsertCrossing(_low);
             ++found;
@@ -363,9 +395,9 @@ int ScanBeam::FindNodeOnLinks()
     for (it++; !it.hitroot(); it++)
     {
         BeamRecord* rec = it.item();
-        if (rec->_ysp < y - marge)
+        if (rec->_ysp < y - marge - 1)
             break;
-        if (!Touches(rec, _low) && PassesOver(rec, _low))
+        if (!Touches(rec, _low) && PassesOver(rec, _low) && WithinMargeInY(rec, _low, marge))
         {
             rec->InsertCrossing(_low);
             ++found;

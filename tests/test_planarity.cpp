@@ -444,9 +444,13 @@ protected:
             std::printf(
                 "%d link sides tested, %d skipped, %d links planarised, at most %d rounds\n",
                 total.tested, total.skipped, total.links, maxRounds);
-        // The side-flag check must not pass by skipping everything.
-        EXPECT_GT(total.tested, total.skipped / 2)
-            << total.tested << " tested, " << total.skipped << " skipped";
+        // The side-flag check must not pass by skipping everything (one seed alone may skip
+        // more than it tests).
+        if (only < 0)
+        {
+            EXPECT_GT(total.tested, total.skipped / 2)
+                << total.tested << " tested, " << total.skipped << " skipped";
+        }
     }
 };
 

@@ -138,6 +138,48 @@ INSTANTIATE_TEST_SUITE_P(Distances, NodeOnLinkMargeTest,
                          ::testing::Combine(::testing::Values(0, 1, 1000, 1001, 5000),
                                             ::testing::Values(1, -1)));
 
+// The test is on the link's exact y, the same on both sides: a rounded y (which is one unit high
+// here, at a negative y exactly between two grid points) must not let a node 1001 above in, nor
+// keep a node 1000 below out.
+class NodeOnSlopedLinkTest : public SweepTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(NodeOnSlopedLinkTest, RegisteredWithinMargeOfTheExactLine)
+{
+    const Coord offset = GetParam();  // of the node from the link, in y
+    // The link from (0, -10000) to (20000, -30000) passes (10001, -20001).
+    Polygon({{0, -10000}, {20000, -30000}, {0, -30000}});
+    const Coord y = -20001 + offset;
+    const Coord away = offset > 0 ? 50000 : -50000;
+    Polygon({{10001, y}, {30001, y + away}, {-9999, y + away}}, GROUP_B, 2);
+    graph->BeamPass(NODE_ON_LINK);
+
+    std::vector<Node*> at = NodesAt(graph, 10001, y);
+    ASSERT_EQ(at.size(), 1u);
+    const bool registered = offset >= -1000 && offset <= 1000;
+    EXPECT_EQ(at[0]->LinkCount(), registered ? 4 : 2);
+    EXPECT_EQ(FindLink(graph, 0, -10000, 10001, y) != nullptr, registered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, NodeOnSlopedLinkTest,
+                         ::testing::Values(1000, 1001, -1000, -1001, 0));
+
+// The lower end of a vertical spur has no record and takes in no link: it is still tested
+// against the beam, and put on the side it lies 500 above.
+TEST_F(SweepTest, LowerEndOfVerticalLinksOnlyIsRegistered)
+{
+    Rect(0, 0, 100000, 100000, true);
+    Polygon({{40000, 100500}, {40000, 150000}}, GROUP_B, 2);
+    graph->BeamPass(NODE_ON_LINK);
+
+    std::vector<Node*> at = NodesAt(graph, 40000, 100500);
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_EQ(at[0]->LinkCount(), 4);
+    EXPECT_NE(FindLink(graph, 0, 100000, 40000, 100500), nullptr);
+    EXPECT_NE(FindLink(graph, 40000, 100500, 100000, 100000), nullptr);
+}
+
 // A node exactly marge above the end of a link, at the end's x, lies beside that end node (not
 // on the link): the link is not bent through it, so repeated node passes change nothing.
 TEST_F(SweepTest, NodeBesideALinksEndIsNotRegistered)
