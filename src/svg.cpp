@@ -46,18 +46,30 @@ std::string Escape(const std::string& text)
     return out;
 }
 
-/// Path data of one polygon; y is negated so that the picture has Y upward.
-std::string PathData(const Polygon& polygon)
+/// From user units to the pixels of the plot, Y turned upward. The picture is written in pixels,
+/// not in user units under a viewBox: viewers draw in single precision or in fixed point, which
+/// loses data that is very small or far from the origin.
+struct PixelMap
+{
+    double minx = 0.0;  // user units at the plot's left edge
+    double maxy = 0.0;  // user units at the plot's top edge
+    double pxPerUnit = 1.0;
+    double X(double x) const { return (x - minx) * pxPerUnit; }
+    double Y(double y) const { return (maxy - y) * pxPerUnit; }
+};
+
+/// Path data of one polygon in pixels, to a thousandth of a pixel.
+std::string PathData(const Polygon& polygon, const PixelMap& map)
 {
     std::string d;
-    auto ring = [&d](const Ring& r)
+    auto ring = [&d, &map](const Ring& r)
     {
         for (std::size_t i = 0; i < r.size(); ++i)
         {
             d += i == 0 ? "M" : "L";
-            d += FormatNumber(r[i].x, 6);
+            d += FormatNumber(map.X(r[i].x), 3);
             d += ' ';
-            d += FormatNumber(-r[i].y, 6);
+            d += FormatNumber(map.Y(r[i].y), 3);
         }
         if (!r.empty())
         {
@@ -84,16 +96,9 @@ struct LayerStyle
     double dashPx;  // 0 for a solid line
 };
 
-/// A length in pixels as a length in the plot's user units.
-std::string Units(double px, double unitsPerPx)
-{
-    return FormatNumber(px * unitsPerPx, 9);
-}
-
 /// One path per polygon, so that the even-odd rule cuts a polygon's holes without cutting
-/// overlaps between polygons of the same layer. Line widths are given in user units of the plot
-/// (unitsPerPx converts), since not every viewer supports non-scaling strokes.
-void Paths(std::string& out, const LayerStyle& style, bool outline, double unitsPerPx)
+/// overlaps between polygons of the same layer.
+void Paths(std::string& out, const LayerStyle& style, bool outline, const PixelMap& map)
 {
     if (style.set == nullptr || style.set->empty())
     {
@@ -105,12 +110,12 @@ void Paths(std::string& out, const LayerStyle& style, bool outline, double units
     {
         out += "-outline\" fill=\"none\" stroke=\"";
         out += style.stroke;
-        out += "\" stroke-width=\"" + Units(style.strokePx, unitsPerPx) +
-               "\" stroke-linejoin=\"round\"";
+        out +=
+            "\" stroke-width=\"" + FormatNumber(style.strokePx, 2) + "\" stroke-linejoin=\"round\"";
         if (style.dashPx > 0.0)
         {
-            out += " stroke-dasharray=\"" + Units(style.dashPx, unitsPerPx) + " " +
-                   Units(style.dashPx * 0.6, unitsPerPx) + "\"";
+            out += " stroke-dasharray=\"" + FormatNumber(style.dashPx, 2) + " " +
+                   FormatNumber(style.dashPx * 0.6, 2) + "\"";
         }
     }
     else
@@ -124,7 +129,7 @@ void Paths(std::string& out, const LayerStyle& style, bool outline, double units
     out += ">\n";
     for (const Polygon& polygon : *style.set)
     {
-        out += "      <path d=\"" + PathData(polygon) + "\"/>\n";
+        out += "      <path d=\"" + PathData(polygon, map) + "\"/>\n";
     }
     out += "    </g>\n";
 }
@@ -181,14 +186,17 @@ std::string WriteSvg(const SvgLayers& layers, int width_px)
     const double pad = size > 0.0 ? size * 0.05 : 0.5;
     w += 2 * pad;
     h += 2 * pad;
-    const double x0 = box.minx - pad, y0 = -(box.maxy + pad);
     // The plot keeps the data's aspect ratio within these bounds; beyond them the data is
     // centred in the plot area.
     const int plot_px =
         std::min(2 * width_px, std::max(width_px / 4, static_cast<int>(width_px * (h / w) + 0.5)));
     const int height_px = plot_px + kLegendPx;
 
-    const double unitsPerPx = std::max(w / width_px, h / plot_px);
+    // The data centred in the plot at one scale for both axes.
+    PixelMap map;
+    map.pxPerUnit = std::min(width_px / w, plot_px / h);
+    map.minx = box.minx - pad - (width_px / map.pxPerUnit - w) / 2.0;
+    map.maxy = box.maxy + pad + (plot_px / map.pxPerUnit - h) / 2.0;
     const LayerStyle styles[] = {
         {layers.a, &layers.a_label, "group-a", "#3b7dd8", "#1f4f99", "0.3", 1.5, 6.0},
         {layers.b, &layers.b_label, "group-b", "#e8a23a", "#a8650f", "0.3", 1.5, 6.0},
@@ -204,18 +212,16 @@ std::string WriteSvg(const SvgLayers& layers, int width_px)
         out += "  <title>" + Escape(layers.title) + "</title>\n";
     }
     out += "  <rect width=\"" + W + "\" height=\"" + H + "\" fill=\"white\"/>\n";
-    out += "  <svg width=\"" + W + "\" height=\"" + std::to_string(plot_px) + "\" viewBox=\"" +
-           FormatNumber(x0, 6) + " " + FormatNumber(y0, 6) + " " + FormatNumber(w, 6) + " " +
-           FormatNumber(h, 6) + "\" preserveAspectRatio=\"xMidYMid meet\">\n";
+    out += "  <svg width=\"" + W + "\" height=\"" + std::to_string(plot_px) + "\">\n";
     for (const LayerStyle& style : styles)
     {
-        Paths(out, style, false, unitsPerPx);
+        Paths(out, style, false, map);
     }
     // The result's outline first, so that the dashed outlines of A and B stay visible where
     // they coincide with it.
-    Paths(out, styles[2], true, unitsPerPx);
-    Paths(out, styles[0], true, unitsPerPx);
-    Paths(out, styles[1], true, unitsPerPx);
+    Paths(out, styles[2], true, map);
+    Paths(out, styles[0], true, map);
+    Paths(out, styles[1], true, map);
     out += "  </svg>\n";
 
     const int y = plot_px + 19;
@@ -228,9 +234,9 @@ std::string WriteSvg(const SvgLayers& layers, int width_px)
     }
     if (!nodata)
     {
-        const std::string extent = "x from " + FormatNumber(box.minx, 6) + " to " +
-                                   FormatNumber(box.maxx, 6) + ", y (upward) from " +
-                                   FormatNumber(box.miny, 6) + " to " + FormatNumber(box.maxy, 6);
+        const std::string extent = "x from " + FormatNumber(box.minx) + " to " +
+                                   FormatNumber(box.maxx) + ", y (upward) from " +
+                                   FormatNumber(box.miny) + " to " + FormatNumber(box.maxy);
         out += "  <text x=\"10\" y=\"" + std::to_string(y + 19) +
                "\" font-size=\"11\" fill=\"#555555\">" + Escape(extent) + "</text>\n";
     }

@@ -898,7 +898,7 @@ int CasesPerRun(const char* family)
     {
         scale = std::max(1, std::atoi(env));
     }
-    return (std::string(family) == "sizes" ? 40 : 160) * scale;
+    return (std::string(family) == "sizes" ? 100 : 400) * scale;
 }
 
 // ---- the comparison ---------------------------------------------------------------------------

@@ -493,6 +493,11 @@ TEST_F(OffsetOracle, RingsOfNonConvexPolygonsAreValid)
             const double area = vosta::PolygonSetArea(rings);
             EXPECT_LE(area, outer - inner + ROUNDING_PER_LENGTH * (Length(rings) + 1.0));
             EXPECT_GE(area, 0.5 * (outer - inner));
+            // The band is what growing adds and shrinking takes away.
+            const PolygonSet grown = Run(c.input, OPER_CORRECTION, d);
+            const PolygonSet shrunk = Run(c.input, OPER_CORRECTION, -d);
+            EXPECT_NEAR(area, vosta::PolygonSetArea(grown) - vosta::PolygonSetArea(shrunk),
+                        ROUNDING_PER_LENGTH * (Length(rings) + Length(grown) + Length(shrunk)));
         }
     }
 }

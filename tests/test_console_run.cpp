@@ -348,9 +348,43 @@ struct Offset
 {
     const char* name;
     const char* input;
-    const char* factorLine;        // the ninth log line
-    std::vector<double> outlines;  // half sides of the result squares
+    const char* factorLine;             // the ninth log line
+    std::vector<double> outlines;       // half sides of the result squares
+    std::vector<std::string> progress;  // progress texts that must appear in this order
+    std::size_t margeLines;             // m_MARGE lines in the log: the setting and restores
 };
+
+// Checks that the lines appear in this order (others may lie between them).
+void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+{
+    std::size_t at = 0;
+    for (const std::string& w : wanted)
+    {
+        while (at < lines.size() && lines[at] != w)
+        {
+            ++at;
+        }
+        ASSERT_LT(at, lines.size()) << "missing in order: " << w;
+        ++at;
+    }
+}
+
+// One polygon's correction: the extraction of its simple contours, the rings, the preparation
+// of the polygon with its rings and the union or subtraction.
+const std::vector<std::string> kCorrectionProgress = {
+    "Extract simple graphs",  "Finished prepare graph", "Create rings",
+    "Finished prepare graph", "Add/Substract rings",    "Performing Operation"};
+// One polygon's rings: the extraction, the rings and their union.
+const std::vector<std::string> kRingProgress = {"Extract simple graphs", "Finished prepare graph",
+                                                "Create rings", "Finished prepare graph",
+                                                "Performing Operation"};
+
+std::vector<std::string> Twice(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> both = lines;
+    both.insert(both.end(), lines.begin(), lines.end());
+    return both;
+}
 
 void PrintTo(const Offset& o, std::ostream* os)
 {
@@ -369,25 +403,55 @@ TEST_P(ConsoleOffset, GivesTheOffsetSquares)
     EXPECT_EQ(run.log.substr(0, expectedLog.size()), expectedLog);
     const std::vector<Point> points = ParsePoints(run.err);
     ExpectOutlines(points, GetParam().outlines);
+    // The progress texts, for each square in turn, on the console and in the log; each
+    // correction puts the marge back with its log line.
+    // The first progress text follows the distance prompt on its line.
+    std::vector<std::string> progress = ProgressLines(run);
+    if (!progress.empty())
+    {
+        const std::string prompt = "<return>:";
+        const std::size_t end = progress.front().rfind(prompt);
+        EXPECT_NE(end, std::string::npos) << progress.front();
+        progress.front().erase(0, end == std::string::npos ? 0 : end + prompt.size());
+    }
+    ExpectInOrder(progress, GetParam().progress);
+    std::vector<std::string> logLines = Lines(run.log);
+    for (std::string& line : logLines)
+    {
+        if (!line.empty() && line.back() == ' ')
+        {
+            line.pop_back();
+        }
+    }
+    ExpectInOrder(logLines, GetParam().progress);
+    EXPECT_EQ(Count(run.log, "Bool_Engine::m_MARGE = 0.100000\n"), GetParam().margeLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, ConsoleOffset,
                          ::testing::Values(Offset{"Grow100",
                                                   "6\n100.0\n0\n",
                                                   "Bool_Engine::m_CORRECTIONFACTOR = 100.000000\n",
-                                                  {200, 150}},
+                                                  {200, 150},
+                                                  Twice(kCorrectionProgress),
+                                                  3},
                                            Offset{"ShrinkMinus40",
                                                   "6\n-40\n0\n",
                                                   "Bool_Engine::m_CORRECTIONFACTOR = -40.000000\n",
-                                                  {60, 10}},
+                                                  {60, 10},
+                                                  Twice(kCorrectionProgress),
+                                                  3},
                                            Offset{"Ring40",
                                                   "8\n40\n0\n",
                                                   "Bool_Engine::m_CORRECTIONFACTOR = 20.000000\n",
-                                                  {120, 80, 70, 30}},
+                                                  {120, 80, 70, 30},
+                                                  Twice(kRingProgress),
+                                                  1},
                                            Offset{"RingMinus40",
                                                   "8\n-40\n0\n",
                                                   "Bool_Engine::m_CORRECTIONFACTOR = 20.000000\n",
-                                                  {120, 80, 70, 30}}),
+                                                  {120, 80, 70, 30},
+                                                  Twice(kRingProgress),
+                                                  1}),
                          [](const ::testing::TestParamInfo<Offset>& info)
                          { return std::string(info.param.name); });
 

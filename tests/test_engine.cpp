@@ -949,6 +949,117 @@ TEST_F(MalformedResultTest, GraphChangedDuringTheReadStopsTheWalk)
     EXPECT_EQ(GraphCount(), 0);
 }
 
+// Random sequences of public calls, in and out of order, with bad values and unusable settings
+// mixed in. Every call must return (a fatal report may throw Bool_Engine_Error, which must leave
+// the engine usable), every read must end, and the sanitizer build checks that nothing leaks or
+// reads freed memory; the engine is deleted in whatever state the sequence left it.
+TEST_F(EngineTest, RandomCallSequencesEndCleanly)
+{
+    std::mt19937 random(7);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const double specials[] = {kNaN, kInf, -kInf, 1e300, -1e20, 0.0};
+    auto value = [&]() -> double
+    {
+        if (pick(25) == 0)
+        {
+            return specials[pick(6)];
+        }
+        return static_cast<double>(pick(81) - 40) / 2.0;
+    };
+    int operationsOnInput = 0;
+    for (int round = 0; round < 150; ++round)
+    {
+        delete engine;
+        engine = new RecordingEngine(false);
+        ConfigureTestSettings(engine);
+        for (int call = 0; call < 80; ++call)
+        {
+            try
+            {
+                const int kind = pick(20);
+                if (kind < 1)
+                {
+                    engine->BeginInputPolygon(pick(8) == 0 ? 2 : pick(2));
+                }
+                else if (kind < 7)
+                {
+                    engine->AddInputPoint(value(), value());
+                }
+                else if (kind < 11)
+                {
+                    engine->EndInputPolygon();
+                }
+                else if (kind < 14)
+                {
+                    const bool hadInput = GraphCount() > 0;
+                    if (engine->ExecuteOperation(static_cast<Operation>(pick(8))) && hadInput)
+                    {
+                        ++operationsOnInput;
+                    }
+                }
+                else if (kind == 14)
+                {
+                    engine->BeginResultPolygon();
+                }
+                else if (kind == 15)
+                {
+                    for (int i = 0; i < 3 && engine->NextResultPoint(); ++i)
+                    {
+                    }
+                    (void)engine->ResultPointX();
+                    (void)engine->ResultPointY();
+                    (void)engine->ResultPointInHole();
+                    (void)engine->ResultPointOnBridge();
+                }
+                else if (kind == 16)
+                {
+                    engine->EndResultPolygon();
+                }
+                else if (kind == 17)
+                {
+                    // One unusable setting; the next call of this kind may bring them back.
+                    switch (pick(4))
+                    {
+                        case 0:
+                            engine->ConfigureGrid(pick(2) == 0 ? 0 : -3);
+                            break;
+                        case 1:
+                            engine->ConfigureDGrid(specials[pick(6)]);
+                            break;
+                        case 2:
+                            engine->ConfigureMarge(specials[pick(6)]);
+                            break;
+                        default:
+                            ConfigureTestSettings(engine);
+                            break;
+                    }
+                }
+                else if (kind == 18)
+                {
+                    ConfigureTestSettings(engine);
+                }
+                else
+                {
+                    ReadAll();
+                }
+            }
+            catch (const Bool_Engine_Error&)
+            {
+            }
+        }
+        // Every counted error was reported; once the sequence is over, the input can be closed
+        // and every remaining graph read, which empties the list.
+        EXPECT_EQ(engine->ErrorCount(), static_cast<int>(engine->errors.size()));
+        ConfigureTestSettings(engine);
+        engine->EndResultPolygon();
+        engine->EndInputPolygon();
+        ReadAll();
+        EXPECT_EQ(GraphCount(), 0);
+    }
+    // The sequences reach the operations, not only the refusals.
+    EXPECT_GT(operationsOnInput, 30);
+}
+
 TEST_F(EngineTest, EngineDeletedWithAPolygonOpenLeaksNothing)
 {
     AddTestSquares();

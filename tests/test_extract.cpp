@@ -25,7 +25,7 @@ namespace
 using vcase::G;
 
 /// A quiet engine that throws from ReportInfo when a chosen progress text arrives, to make an
-/// operation fail at a known step.
+/// operation fail at a known step, or reports an error there and lets the operation go on.
 class FailingEngine : public vcase::QuietEngine
 {
 public:
@@ -36,8 +36,13 @@ public:
         {
             throw Bool_Engine_Error("injected", "test", 9, 0);
         }
+        if (reportAt == text)
+        {
+            EngineError("probleem", "graph");
+        }
     }
     std::string trigger;
+    std::string reportAt;
 };
 
 class ExtractTest : public ::testing::Test
@@ -315,6 +320,29 @@ TEST_F(ConsoleSquaresTest, BSubAGivesNoPoint)
     ASSERT_TRUE(engine->ExecuteOperation(OPER_B_SUB_A));
     EXPECT_FALSE(engine->BeginResultPolygon());
     EXPECT_EQ("Linking Holes", engine->infos.back());
+}
+
+// An operation that reported an error during its work returns false, but its progress texts and
+// its result stay as they are without the error.
+TEST_F(ConsoleSquaresTest, ReportedErrorMakesTheOperationFailAndKeepsItsResult)
+{
+    for (int op = OPER_OR; op <= OPER_B_SUB_A; ++op)
+    {
+        SCOPED_TRACE(vcase::OperationName(op));
+        EnterSquares();
+        ASSERT_TRUE(engine->ExecuteOperation(static_cast<Operation>(op)));
+        const std::vector<std::string> infos = engine->infos;
+        const auto result = ReadAll(engine);
+
+        EnterSquares();
+        engine->errors.clear();
+        engine->reportAt = "Linking Holes";
+        EXPECT_FALSE(engine->ExecuteOperation(static_cast<Operation>(op)));
+        engine->reportAt.clear();
+        EXPECT_EQ((std::vector<std::string>{"graph: probleem"}), engine->errors);
+        EXPECT_EQ(infos, engine->infos);
+        EXPECT_EQ(result, ReadAll(engine));
+    }
 }
 
 // ---- the contour walk -----------------------------------------------------------------------

@@ -267,6 +267,35 @@ TEST_F(ScanBeamTest, RecordOfAZeroLengthLinkRaisesAndReturnsItsBlock)
 
 // ---- sorting ---------------------------------------------------------------------------------
 
+// Nodes come by ascending x, so a previous x at or above the current one counts as the same x.
+TEST_F(ScanBeamTest, SetSameXAndUpdateYspAtTheCurrentNode)
+{
+    ScanBeam beam;
+    Node a(5, 0), b(5, 9), c(6, 0);
+    beam.SetSameX(&a, &b);
+    EXPECT_TRUE(beam._sameX);
+    beam.SetSameX(&a, &c);
+    EXPECT_FALSE(beam._sameX);
+    beam.SetSameX(&c, &a);
+    EXPECT_TRUE(beam._sameX);
+
+    // Every record gets its y at the x of _low; the walk ends past the tail.
+    BeamRecord* flat = Record(Link(0, 7, 10, 7), 99);
+    BeamRecord* rising = Record(Link(0, 0, 4, 1), 99);     // 0.5 at x = 2, rounded to 1
+    BeamRecord* vertical = Record(Link(2, -5, 2, 5), 99);  // the node's own y
+    beam._BI.insend(flat);
+    beam._BI.insend(rising);
+    beam._BI.insend(vertical);
+    Node low(2, 3);
+    beam._low = &low;
+    beam._BI.tohead();
+    beam.UpdateYsp();
+    EXPECT_TRUE(beam._BI.hitroot());
+    EXPECT_EQ(flat->_ysp, 7);
+    EXPECT_EQ(rising->_ysp, 1);
+    EXPECT_EQ(vertical->_ysp, 3);
+}
+
 TEST_F(ScanBeamTest, IsBeamSortedChecksNeighboursWithBeamOrderAfter)
 {
     ScanBeam beam;

@@ -482,7 +482,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SnapBelowTheGrid",
                   {"--snap", "1e-12", "or", "a.wkt", "a.wkt"},
                   "smaller than one internal grid point"},
-        UsageCase{"TwoStandardInputs", {"or", "-", "-"}, "only one input"}),
+        UsageCase{"TwoStandardInputs", {"or", "-", "-"}, "only one input"},
+        UsageCase{"OneFileForBothOutputs",
+                  {"-o", "x.wkt", "--svg", "./x.wkt", "or", "a.wkt", "a.wkt"},
+                  "-o and --svg name the same file"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST_F(ToolTest, HelpDocumentsEveryOperationAndOption)
@@ -630,6 +633,44 @@ TEST_F(ToolTest, OutputIntoAMissingDirectoryFails)
     EXPECT_EQ(run.err, "vosta: no/such/dir/out.wkt: cannot write: No such file or directory\n");
 }
 
+TEST_F(ToolTest, OutputPathsThatAreNoPlainFile)
+{
+    WriteFile(Path("a.wkt"), ReadFile(SamplePath("a.wkt")));
+    const std::string expected = ReadFile(DataPath("or.expected"));
+
+    // A directory is refused before anything is written, the picture included.
+    ASSERT_EQ(mkdir(Path("out").c_str(), 0700), 0);
+    RunResult run = Run({"--svg", "p.svg", "-o", "out", "or", "a.wkt", SamplePath("b.wkt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vosta: out: cannot write: Is a directory\n");
+    EXPECT_EQ(Entries(), std::set<std::string>({"a.wkt", "out"}));
+    rmdir(Path("out").c_str());
+
+    // A symbolic link stays a link: its target gets the result and keeps its mode.
+    WriteFile(Path("target.wkt"), "previous result\n");
+    ASSERT_EQ(chmod(Path("target.wkt").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("target.wkt", Path("link.wkt").c_str()), 0);
+    run = Run({"-o", "link.wkt", "or", "a.wkt", SamplePath("b.wkt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    struct stat info;
+    ASSERT_EQ(lstat(Path("link.wkt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadFile(Path("target.wkt")), expected);
+    ASSERT_EQ(stat(Path("target.wkt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    // A device cannot be replaced by a rename: it is written into.
+    ASSERT_EQ(symlink("/dev/null", Path("null").c_str()), 0);
+    run = Run({"-o", "null", "or", "a.wkt", SamplePath("b.wkt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    ASSERT_EQ(lstat(Path("null").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(Entries(), std::set<std::string>({"a.wkt", "link.wkt", "null", "target.wkt"}));
+}
+
 TEST_F(ToolTest, StandardInputIsReadForADash)
 {
     const std::string b = ReadFile(SamplePath("b.wkt"));
@@ -688,10 +729,11 @@ TEST_F(ToolTest, PictureShowsBothGroupsAndTheResultWithYUpward)
     const std::string svg = ReadFile(Path("xor.svg"));
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
-    // The plot spans the data with a 5% margin, y negated: x from -0.75, y from -15.75.
-    EXPECT_NE(svg.find("viewBox=\"-0.75 -15.75 16.5 16.5\""), std::string::npos) << svg;
-    // A's top-left corner (0, 10) is drawn at y = -10.
-    EXPECT_NE(svg.find("M0 0L0 -10L10 -10L10 0Z"), std::string::npos) << svg;
+    // The plot spans the data with a 5% margin: 16.5 units over 640 pixels, x from -0.75 and
+    // y downward from 15.75. A's corner (0, 0) is drawn at the bottom left, (0, 10) above it.
+    EXPECT_NE(svg.find("M29.091 610.909L29.091 223.03L416.97 223.03L416.97 610.909Z"),
+              std::string::npos)
+        << svg;
     for (const char* id : {"group-a-fill", "group-b-fill", "result-fill", "group-a-outline",
                            "group-b-outline", "result-outline"})
     {
@@ -708,6 +750,37 @@ TEST_F(ToolTest, PictureShowsBothGroupsAndTheResultWithYUpward)
     EXPECT_EQ(paths, 2u);
     EXPECT_NE(svg.find("result: A xor B"), std::string::npos);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST_F(ToolTest, PictureIsTheSameAtAnyScaleAndPlace)
+{
+    // Two overlapping unit squares, drawn as they are, a millionth of their size, and a
+    // billion units from the origin: the plots must be the same, since viewers would lose such
+    // data under a viewBox in user units.
+    auto plot = [&](double scale, double shift)
+    {
+        auto square = [&](double at)
+        {
+            vosta::PolygonSet set(1);
+            const double lo = shift + at * scale, hi = shift + (at + 1.0) * scale;
+            set[0].outer = {{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}};
+            return vosta::WriteWkt(set);
+        };
+        WriteFile(Path("a.wkt"), square(0.0));
+        WriteFile(Path("b.wkt"), square(0.5));
+        const RunResult run = Run({"--svg", "p.svg", "xor", "a.wkt", "b.wkt"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string svg = ReadFile(Path("p.svg"));
+        const std::size_t begin = svg.find("  <svg"), end = svg.find("  </svg>");
+        EXPECT_LT(begin, end) << svg;
+        return begin < end ? svg.substr(begin, end - begin) : svg;
+    };
+    const std::string unit = plot(1.0, 0.0);
+    EXPECT_NE(unit.find("M29.091 610.909L29.091 223.03L416.97 223.03L416.97 610.909Z"),
+              std::string::npos)
+        << unit;
+    EXPECT_EQ(plot(1e-6, 0.0), unit);
+    EXPECT_EQ(plot(1.0, 1e9), unit);
 }
 
 TEST_F(ToolTest, CommittedPictureIsWhatTheToolDraws)
