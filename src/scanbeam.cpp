@@ -299,7 +299,8 @@ void IntersectSwapped(BeamRecord* a, BeamRecord* b)
     LPoint cross;
     if (!a->ComputeCrossing(&cross, b))
         return;
-    Coord marge = g_ActiveEngine->InternalMarge();
+    // Without an engine (a beam re-sorted outside an operation) the boxes are not grown.
+    const Coord marge = g_ActiveEngine != nullptr ? g_ActiveEngine->InternalMarge() : 0;
     if (!WithinGrownBox(a, cross, marge) || !WithinGrownBox(b, cross, marge))
         return;
     a->ShareCrossing(cross.XCoord(), cross.YCoord(), b);

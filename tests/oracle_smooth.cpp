@@ -9,6 +9,7 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -188,6 +189,11 @@ struct Shape
     const char* name;
     int seeds;
 };
+
+void PrintTo(const Shape& shape, std::ostream* os)
+{
+    *os << shape.name << ", " << shape.seeds << " seeds";
+}
 
 class SmoothOracle : public EngineFixture<Bool_Engine, ::testing::TestWithParam<Shape>>
 {

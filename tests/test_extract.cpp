@@ -665,6 +665,11 @@ struct FailureStep
     bool inputsStay;  // the error comes before the merge
 };
 
+void PrintTo(const FailureStep& step, std::ostream* os)
+{
+    *os << "error at \"" << step.trigger << "\" of " << vcase::OperationName(step.op);
+}
+
 class FailureTest : public ExtractTest, public ::testing::WithParamInterface<FailureStep>
 {
 };
