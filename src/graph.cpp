@@ -223,6 +223,13 @@ int LeftToRightOrder(VostaLink* a, VostaLink* b)
     return 0;
 }
 
+// -y is defined: coordinates lie within the safe range.
+std::pair<Coord, Coord> LeftToRightKey(VostaLink* link)
+{
+    const Node* n = link->GetBeginNode();
+    return {n->XCoord(), -n->YCoord()};
+}
+
 int TopToBottomOrder(VostaLink* a, VostaLink* b)
 {
     const Node* na = a->GetBeginNode();

@@ -11,6 +11,8 @@
 #ifndef VOSTA_GRAPH_H
 #define VOSTA_GRAPH_H
 
+#include <utility>
+
 #include "engine.h"
 #include "linked_list.h"
 #include "point.h"
@@ -107,6 +109,8 @@ private:
 // Link orderings for DL_Iter::mergesort: 1 keeps a ahead of b, -1 puts b ahead, 0 ties.
 /// beginnode x ascending; on equal x, beginnode y descending.
 int LeftToRightOrder(VostaLink* a, VostaLink* b);
+/// The key of LeftToRightOrder for DL_Iter::keysort: (x, -y) of the beginnode, ascending.
+std::pair<Coord, Coord> LeftToRightKey(VostaLink* link);
 /// beginnode y descending; on equal y, beginnode x ascending.
 int TopToBottomOrder(VostaLink* a, VostaLink* b);
 /// Squared length ascending (128-bit arithmetic).

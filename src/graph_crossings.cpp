@@ -137,7 +137,7 @@ int Graph::MergeCloseNodes(Coord marge)
     ClearMarks();
     {
         DL_Iter<VostaLink> outer(_links);
-        outer.mergesort(LeftToRightOrder);
+        outer.keysort(LeftToRightKey);
 
         for (outer.tohead(); !outer.hitroot(); outer++)
         {
@@ -178,7 +178,7 @@ void Graph::Rotate(bool plus90)
 {
     const Coord s = plus90 ? 1 : -1;
     DL_Iter<VostaLink> iter(_links);
-    iter.mergesort(LeftToRightOrder);
+    iter.keysort(LeftToRightKey);
 
     // Each node is turned exactly once. Remembering only the last node turned is not enough when
     // two distinct nodes share a position (their links may interleave after the sort) or when a
@@ -210,7 +210,7 @@ int Graph::BeamPass(BeamPassType type)
 
     int count = 0;
     DL_Iter<VostaLink> iter(_links);
-    iter.mergesort(LeftToRightOrder);
+    iter.keysort(LeftToRightKey);
     // The beam uses bin to know which links it has taken in.
     iter.applymember(&VostaLink::ClearBin);
 

@@ -10,8 +10,9 @@
 // "DL_Iter<Dtype>::" + label + message, caption "list error"), which throws Bool_Engine_Error.
 //
 // Costs: insertion, removal, stepping, head, tail and count are O(1); has, toitem, destroy_items
-// and remove_all are O(n); mergesort is O(n log n) without allocation; cocktailsort is O(n^2) worst
-// case, linear on nearly sorted input; complete takeovers are O(1), the partial one O(maxcount).
+// and remove_all are O(n); mergesort is O(n log n) with one array of n cell pointers; cocktailsort
+// is O(n^2) worst case, linear on nearly sorted input; complete takeovers are O(1), the partial one
+// O(maxcount).
 #ifndef VOSTA_LINKED_LIST_H
 #define VOSTA_LINKED_LIST_H
 
@@ -126,6 +127,10 @@ public:
 
     /// Stable merge sort; cmp(a, b) >= 0 keeps a before b.
     void mergesort(int (*cmp)(Dtype*, Dtype*));
+    /// Stable sort by key(item), ascending (operator< on the keys); each key is computed once, so
+    /// this is mergesort with a comparator ranking by the key, without its repeated lookups.
+    template <class KeyFn>
+    void keysort(KeyFn key);
     /// Exchange sort; swap (may be null) is called before each exchange of neighbours.
     void cocktailsort(int (*cmp)(Dtype*, Dtype*), void (*swap)(Dtype*, Dtype*));
     void takeover(DL_List<Dtype>* other);
@@ -136,7 +141,7 @@ private:
     void LinkAfter(DL_Cell<Dtype>* where, Dtype* item);
     void FreeCells(bool deleteitems);
     void AppendRing(DL_List<Dtype>* source, int n);
-    static void SortRing(DL_Cell<Dtype>* root, int n, int (*cmp)(Dtype*, Dtype*));
+    void RelinkInOrder(DL_Cell<Dtype>* const* cells, std::size_t n);
 
     DL_List<Dtype>* _attachedlist;
     DL_Cell<Dtype>* _position;
@@ -152,8 +157,12 @@ extern DL_Iter<VostaLink> g_NodeLinkIter;
 
 // ---- implementation -------------------------------------------------------------------------
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <exception>
+#include <utility>
+#include <vector>
 
 // ---- DL_List
 
@@ -625,75 +634,60 @@ inline void DL_Iter<Dtype>::destroy_items()
 // ---- DL_Iter: sorting
 
 template <class Dtype>
-inline void DL_Iter<Dtype>::SortRing(DL_Cell<Dtype>* root, int n, int (*cmp)(Dtype*, Dtype*))
+inline void DL_Iter<Dtype>::RelinkInOrder(DL_Cell<Dtype>* const* cells, std::size_t n)
 {
-    if (n <= 1)
-        return;
-    const int h = n / 2;
-    const int t = n - h;
-
-    // Split: the first h cells stay on root, the other t move onto a local sentinel.
-    DL_Cell<Dtype>* cut = root;
-    for (int i = 0; i < h; ++i)
-        cut = cut->_succ;
-    DL_Cell<Dtype> second;
-    second._succ = cut->_succ;
-    second._pred = root->_pred;
-    second._succ->_pred = &second;
-    second._pred->_succ = &second;
-    cut->_succ = root;
-    root->_pred = cut;
-
-    SortRing(root, h, cmp);
-    SortRing(&second, t, cmp);
-
-    // Merge; on a tie the cell of the first half goes first, which keeps the sort stable.
-    DL_Cell<Dtype>* a = root->_succ;
-    DL_Cell<Dtype>* b = second._succ;
+    DL_Cell<Dtype>* const root = _attachedlist->_sentinel;
     DL_Cell<Dtype>* last = root;
-    while (a != root && b != &second)
+    for (std::size_t i = 0; i < n; ++i)
     {
-        if (cmp(a->_data, b->_data) >= 0)
-        {
-            last->_succ = a;
-            a->_pred = last;
-            last = a;
-            a = a->_succ;
-        }
-        else
-        {
-            last->_succ = b;
-            b->_pred = last;
-            last = b;
-            b = b->_succ;
-        }
+        last->_succ = cells[i];
+        cells[i]->_pred = last;
+        last = cells[i];
     }
-    if (a == root)
-    {
-        if (b != &second)
-        {
-            last->_succ = b;
-            b->_pred = last;
-            last = second._pred;
-        }
-        last->_succ = root;
-        root->_pred = last;
-    }
-    else
-    {
-        // The rest of the first half is still closed at root.
-        last->_succ = a;
-        a->_pred = last;
-    }
+    last->_succ = root;
+    root->_pred = last;
 }
 
+// The cells are sorted as an array (a list walk per merge step would chase every cell again at
+// every level) and then relinked in that order; the items stay in their cells. The sort is
+// stable: b goes before a only when cmp(a, b) < 0. Until the relinking the list is untouched.
 template <class Dtype>
 inline void DL_Iter<Dtype>::mergesort(int (*cmp)(Dtype*, Dtype*))
 {
     if (!_position)
         DL_IterError("mergesort()", 1);
     assert(cmp && "cmp != nullptr");
-    SortRing(_attachedlist->_sentinel, _attachedlist->_itemcount, cmp);
+    DL_Cell<Dtype>* const root = _attachedlist->_sentinel;
+    std::vector<DL_Cell<Dtype>*> cells;
+    cells.reserve(static_cast<std::size_t>(_attachedlist->_itemcount));
+    for (DL_Cell<Dtype>* cell = root->_succ; cell != root; cell = cell->_succ)
+        cells.push_back(cell);
+    std::stable_sort(cells.begin(), cells.end(),
+                     [cmp](DL_Cell<Dtype>* a, DL_Cell<Dtype>* b)
+                     { return cmp(b->_data, a->_data) < 0; });
+    RelinkInOrder(cells.data(), cells.size());
+}
+
+template <class Dtype>
+template <class KeyFn>
+inline void DL_Iter<Dtype>::keysort(KeyFn key)
+{
+    if (!_position)
+        DL_IterError("keysort()", 1);
+    DL_Cell<Dtype>* const root = _attachedlist->_sentinel;
+    typedef decltype(key(root->_data)) Key;
+    std::vector<std::pair<Key, DL_Cell<Dtype>*>> keyed;
+    keyed.reserve(static_cast<std::size_t>(_attachedlist->_itemcount));
+    for (DL_Cell<Dtype>* cell = root->_succ; cell != root; cell = cell->_succ)
+        keyed.emplace_back(key(cell->_data), cell);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<Key, DL_Cell<Dtype>*>& a,
+                        const std::pair<Key, DL_Cell<Dtype>*>& b) { return a.first < b.first; });
+    std::vector<DL_Cell<Dtype>*> cells;
+    cells.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        cells.push_back(entry.second);
+    RelinkInOrder(cells.data(), cells.size());
 }
 
 template <class Dtype>

@@ -314,6 +314,12 @@ TEST_P(Ordering, ComparesAsTheKeySays)
     EXPECT_EQ(c.order(a, b), c.expected);
     EXPECT_EQ(c.order(b, a), -c.expected);
     EXPECT_EQ(c.order(a, a), 0);
+    if (c.order == LeftToRightOrder)
+    {
+        // The sort key ranks as the ordering does.
+        EXPECT_EQ(LeftToRightKey(a) < LeftToRightKey(b), c.expected == 1);
+        EXPECT_EQ(LeftToRightKey(b) < LeftToRightKey(a), c.expected == -1);
+    }
     delete a;
     delete b;
 }

@@ -453,6 +453,8 @@ const ErrorCase kErrorCases[] = {
      "DL_Iter<Dtype>::remove_all()more then one iter"},
     {"MergesortFree", [](L*, L*, L*) { I().mergesort(AscendingKey); },
      "DL_Iter<Dtype>::mergesort()no list attached"},
+    {"KeysortFree", [](L*, L*, L*) { I().keysort([](Item* item) { return item->key; }); },
+     "DL_Iter<Dtype>::keysort()no list attached"},
     {"CocktailsortFree", [](L*, L*, L*) { I().cocktailsort(AscendingKey, nullptr); },
      "DL_Iter<Dtype>::cocktailsort()no list attached"},
     {"TakeoverOwnList", [](L* f, L*, L*) { I(f).takeover(f); },
@@ -704,7 +706,7 @@ TEST_F(ListTest, CocktailsortWithoutCallbackAndShortLists)
     EXPECT_EQ(Keys(&list), (std::vector<int>{1, 2}));
 }
 
-// Seeded random lists with many ties: both sorts agree with std::stable_sort, and the
+// Seeded random lists with many ties: the three sorts agree with std::stable_sort, and the
 // exchange sort calls its callback once per inversion (each exchange of neighbours removes one).
 TEST_F(ListTest, RandomListsSortLikeStableSort)
 {
@@ -724,7 +726,7 @@ TEST_F(ListTest, RandomListsSortLikeStableSort)
             for (int j = i + 1; j < n; ++j)
                 inversions += data[static_cast<size_t>(i)].key > data[static_cast<size_t>(j)].key;
 
-        for (int sorter = 0; sorter < 2; ++sorter)
+        for (int sorter = 0; sorter < 3; ++sorter)
         {
             DL_List<Item> list;
             for (Item& item : data)
@@ -733,8 +735,10 @@ TEST_F(ListTest, RandomListsSortLikeStableSort)
             g_swaps.clear();
             if (sorter == 0)
                 it.mergesort(AscendingKey);
-            else
+            else if (sorter == 1)
                 it.cocktailsort(AscendingKey, RecordSwap);
+            else
+                it.keysort([](Item* item) { return item->key; });
             it.Unattach();
             if (sorter == 1)
             {
