@@ -261,9 +261,26 @@ void ScanBeam::UpdateYsp()
         _BI.item()->CalcYsp(_low);
 }
 
+// Between two events only crossing records change places, so the beam is mostly in order
+// already and the linear check spares the sort. The sort is stable and BeamOrderAfter a total
+// preorder, so a beam in order would come out of it unchanged anyway.
 void ScanBeam::SortBeam()
 {
-    _BI.mergesort(BeamOrderAfter);
+    if (empty())
+        return;
+    bool sorted = true;
+    {
+        // A walk of its own: _BI stays where it is, as the sort leaves it on its record.
+        DL_Iter<BeamRecord> it(this);
+        it.tohead();
+        for (BeamRecord* upper = nullptr; sorted && !it.hitroot(); it++)
+        {
+            sorted = upper == nullptr || BeamOrderAfter(upper, it.item()) != -1;
+            upper = it.item();
+        }
+    }
+    if (!sorted)
+        _BI.mergesort(BeamOrderAfter);
 }
 
 namespace
