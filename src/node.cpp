@@ -251,6 +251,19 @@ VostaLink* Node::ContinueSameGraph(VostaLink* prev)
 
 // Greatest signed dy/dx among the links whose bin equals binvalue; straight up ranks above every
 // finite slope, straight down (and a zero-length direction) below; ties keep the earlier link.
+bool Node::HasLinkWithBin(bool binvalue) const
+{
+    DL_Iter<VostaLink> it(_links);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        if (it.item()->GetBin() == binvalue)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 VostaLink* Node::SteepestLink(bool binvalue)
 {
     VostaLink* best = nullptr;

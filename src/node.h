@@ -52,6 +52,8 @@ public:
     VostaLink* FlattestLink();
     VostaLink* ContinueSameGraph(VostaLink* prev);
     VostaLink* SteepestLink(bool binvalue);
+    /// True when some link of the node has bin equal to binvalue (SteepestLink would find one).
+    bool HasLinkWithBin(bool binvalue) const;
 
     // Contour-walk queries (node_walk.cpp).
     /// The link by which a walk that arrived over prev leaves this node, preferring side.

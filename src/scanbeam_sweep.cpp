@@ -307,7 +307,7 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
                 else
                     SortBeam();
             }
-            if (VostaLink* taken = _low->SteepestLink(true))
+            if (_low->HasLinkWithBin(true))
             {
                 bool tested = false;
                 _BI.tohead();
@@ -336,8 +336,8 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
                 }
                 // A node whose links were all taken in at their other ends and have no record
                 // (the lower end of vertical links only) is tested here: no other step would.
-                if (type == NODE_ON_LINK && !tested && _low->SteepestLink(false) == nullptr)
-                    FindNodeOnLinksAt(this, taken);
+                if (type == NODE_ON_LINK && !tested && !_low->HasLinkWithBin(false))
+                    FindNodeOnLinksAt(this, _low->SteepestLink(true));
             }
             else
             {
@@ -350,7 +350,7 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
         case SET_WINDING:
         {
             // A copy of _low may have links taken in that end here (see EndsAtPlace).
-            if (_low->SteepestLink(true) != nullptr || type == LINK_HOLES)
+            if (_low->HasLinkWithBin(true) || type == LINK_HOLES)
             {
                 result = LetGoTouching(this, type, iter, !_sameX);
             }
