@@ -354,21 +354,6 @@ struct Offset
     std::size_t margeLines;             // m_MARGE lines in the log: the setting and restores
 };
 
-// Checks that the lines appear in this order (others may lie between them).
-void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
-{
-    std::size_t at = 0;
-    for (const std::string& w : wanted)
-    {
-        while (at < lines.size() && lines[at] != w)
-        {
-            ++at;
-        }
-        ASSERT_LT(at, lines.size()) << "missing in order: " << w;
-        ++at;
-    }
-}
-
 // One polygon's correction: the extraction of its simple contours, the rings, the preparation
 // of the polygon with its rings and the union or subtraction.
 const std::vector<std::string> kCorrectionProgress = {

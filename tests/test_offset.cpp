@@ -211,21 +211,6 @@ bool HasCorners(const std::vector<vosta::PointD>& ring, double h)
     return found == 4;
 }
 
-// Checks that the lines appear in this order (others may lie between them).
-void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
-{
-    std::size_t at = 0;
-    for (const std::string& w : wanted)
-    {
-        while (at < lines.size() && lines[at] != w)
-        {
-            ++at;
-        }
-        ASSERT_LT(at, lines.size()) << "missing in order: " << w;
-        ++at;
-    }
-}
-
 int Count(const std::vector<std::string>& lines, const std::string& text)
 {
     return static_cast<int>(std::count(lines.begin(), lines.end(), text));

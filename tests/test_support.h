@@ -155,6 +155,22 @@ inline std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+/// Checks that the wanted lines appear in lines in this order (others may lie between them).
+inline void ExpectInOrder(const std::vector<std::string>& lines,
+                          const std::vector<std::string>& wanted)
+{
+    std::size_t at = 0;
+    for (const std::string& w : wanted)
+    {
+        while (at < lines.size() && lines[at] != w)
+        {
+            ++at;
+        }
+        ASSERT_LT(at, lines.size()) << "missing in order: " << w;
+        ++at;
+    }
+}
+
 /// Runs call, which must throw the engine's fatal error: description " Fatal Error", caption
 /// "Fatal Error", severity 9, fatal flag 1.
 template <class Call>
