@@ -103,7 +103,10 @@ public:
     // Sweep steps (scanbeam_sweep.cpp).
     bool InsertNodeLinks(BeamPassType type, DL_Iter<VostaLink>* iter);
     bool MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter);
+    /// Registers _low as a crossing on every record (but the one at _BI) whose link passes less
+    /// than marge + 1 from it in y at its x; returns how many.
     int FindNodeOnLinks();
+    /// Crossings of the vertical link of vline with the records at _low's x; returns how many.
     int FindVerticalCrossings(Line* vline);
 
     // Winding flags (scanbeam_flags.cpp).

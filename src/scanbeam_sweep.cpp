@@ -369,8 +369,9 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
     return result;
 }
 
-// Registers _low on every link that passes within marge above or below it at _low's x (a link
-// that only ends at that x does not pass it); the record at _BI itself is not examined.
+// Registers _low on every link that passes less than marge + 1 above or below it at _low's x, by
+// the link's exact y (a link that only ends at that x does not pass it); the record at _BI itself
+// is not examined. Returns the number of links registered on.
 int ScanBeam::FindNodeOnLinks()
 {
     if (count() < 2)
