@@ -18,6 +18,13 @@ if [[ ! -f /usr/include/boost/geometry.hpp ]]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# The differential tests' translation units take about 1.5 GB each to compile: leave room.
+if [[ -r /proc/meminfo ]]; then
+  mem_jobs=$(awk '/^MemAvailable:/ { print int($2 / 1572864) }' /proc/meminfo)
+  if [[ -n $mem_jobs ]] && (( mem_jobs >= 1 && mem_jobs < jobs )); then
+    jobs=$mem_jobs
+  fi
+fi
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTA_REQUIRE_ORACLE_TESTS=ON "$@"
 cmake --build "$build_dir" -j "$jobs"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
