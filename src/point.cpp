@@ -28,11 +28,6 @@ Coord WrapMul(Coord a, Coord b)
 }
 }  // namespace
 
-bool CoordFits(double d)
-{
-    return std::isfinite(d) && std::fabs(std::trunc(d)) <= static_cast<double>(VOSTA_MAX_COORD);
-}
-
 LPoint::LPoint(const LPoint* other) : _x(0), _y(0)
 {
     if (other == nullptr)

@@ -9,6 +9,7 @@
 #ifndef VOSTA_POINT_H
 #define VOSTA_POINT_H
 
+#include <cmath>
 #include <cstdint>
 
 typedef long long Coord;
@@ -24,7 +25,10 @@ inline Coord CoordAbs(Coord v)
 
 /// True when d is finite and its truncation toward zero lies within the safe range, so that
 /// converting it to Coord is defined and keeps every later difference in range.
-bool CoordFits(double d);
+inline bool CoordFits(double d)
+{
+    return std::isfinite(d) && std::fabs(std::trunc(d)) <= static_cast<double>(VOSTA_MAX_COORD);
+}
 
 class LPoint
 {
