@@ -73,16 +73,20 @@ std::vector<SegmentKey> Geometry(DL_List<VostaLink>* links)
 // grid, and the final merge moves nodes again, each of which can bring a link across another or
 // close to a node it does not pass through. So the round is repeated until it finds nothing to
 // split and nothing to merge; the graph then satisfies what the passes test. A round can also
-// leave the graph as it found it apart from coincident pieces: a node at exactly marge from
-// another one (the merge is strict, the node test is not) can be put on a link by one node pass
-// and taken off again by the other. The same round would do the same again, so a round after
-// which the links cover the same segments as before ends the repetition as well.
+// leave the graph as it found it apart from coincident pieces: the node passes put a node on a
+// link up to marge away, the merge joins only nodes closer than marge, and nodes exactly marge
+// apart can be put on each other's links by one node pass and taken off again by the other (two
+// nodes on both sides of a link at one x bend it into a piece across it, whose ends the turned
+// pass finds marge away from nodes beside it). The same round would do the same again, so when
+// the links cover the same segments as before, the merge takes in the nodes up to marge apart,
+// which the node passes treat as on each other's links, and the rounds go on with that bound; if
+// it has nothing to merge, or had that bound already, the repetition ends.
 void Graph::CalculateCrossings(Coord marge)
 {
     // Crossing nodes are truncated to the grid, up to one unit off in each coordinate. Merging
     // only nodes closer than one unit could not join such a node with the node it belongs with,
     // and the rounds below would split the same places again and again.
-    const Coord snap = std::max<Coord>(marge, kShortestSnap);
+    Coord snap = std::max<Coord>(marge, kShortestSnap);
 
     EngineInfo("Node to Node");
     MergeCloseNodes(snap);
@@ -124,7 +128,16 @@ void Graph::CalculateCrossings(Coord marge)
             break;
         std::vector<SegmentKey> after = Geometry(_links);
         if (after == geometry)
-            break;
+        {
+            // The node passes take a node less than marge + 1 away as on a link.
+            if (snap > marge)
+                break;
+            snap = marge + 1;
+            if (MergeCloseNodes(snap) == 0)
+                break;
+            RemoveZeroLengthLinks(0);
+            after = Geometry(_links);
+        }
         geometry.swap(after);
     }
 }

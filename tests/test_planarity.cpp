@@ -555,8 +555,8 @@ TEST_F(PlanarityTest, OneRoundOfPassesIsNotEnough)
 // The nodes (100, 195) and (101, 198) lie exactly the snapping distance apart (not merged): the
 // node pass puts (101, 198) on the side from (108, 192) to (100, 195), the pass on the turned
 // graph puts (100, 195) on the piece from (108, 192) to (101, 198), and every further round would
-// do both again, adding two coincident pieces each time. The repetition ends when a round leaves
-// the covered segments unchanged.
+// do both again, adding two coincident pieces each time. A round that leaves the covered segments
+// unchanged has the two nodes merged, which ends the repetition.
 TEST_F(PlanarityTest, RoundsEndWhenTheGeometryRepeats)
 {
     UseGridUnits(3, false);

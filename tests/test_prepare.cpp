@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <tuple>
@@ -354,6 +355,46 @@ TEST_F(PrepareTest, SnappingOfOneGridUnitMergesAtTwo)
     for (const planar::Seg& s : planar::Snapshot(graph))
         EXPECT_FALSE(CoordAbs(s.b.x - s.e.x) <= 1 && CoordAbs(s.b.y - s.e.y) <= 1);
 }
+
+// Four nodes exactly the snapping distance m apart in x: the side (0, 0)-(2m, 0) and the tips
+// (m, -below) and (m, m - below) of two triangles, one on each side of it. Each round the node
+// pass puts both tips on the side, bending it into a piece from tip to tip across it, and the
+// turned pass puts (0, 0) and (2m, 0), m away in x, on that piece, which gives the side back:
+// the rounds repeated the same geometry and ended with the tip below one or two units from the
+// side. Merging the nodes that the node passes take as on each other's links ends the cycle.
+struct NodeClusterCase
+{
+    Coord marge;
+    Coord below;
+};
+
+class NodeClusterTest : public PrepareTest, public ::testing::WithParamInterface<NodeClusterCase>
+{
+};
+
+TEST_P(NodeClusterTest, NodesExactlyMargeApartDoNotCycle)
+{
+    const Coord m = GetParam().marge;
+    const Coord b = GetParam().below;
+    engine->ConfigureGrid(1);
+    engine->ConfigureDGrid(1.0);
+    engine->ConfigureMarge(static_cast<double>(m));
+    ASSERT_EQ(engine->InternalMarge(), m);
+    PolygonInput input{
+        {Triangle({0, 0}, {2 * m, 0}, {m, -13 * m}, GROUP_A),
+         Triangle({m, m - b}, {9 * m, 13 * m}, {-7 * m, 13 * m}, GROUP_B),
+         Triangle({m, -b}, {m + m / 3 + 1, -11 * m}, {m - m / 3 - 1, -6 * m}, GROUP_B)}};
+    graph = planar::BuildGraph(input);
+    graph->CalculateCrossings(m);
+    planar::Tolerance tol;
+    tol.nodeToLink = static_cast<long double>(m) / std::sqrt(2.0L) - 1;
+    tol.areaPerLength = 4 * static_cast<long double>(m) + 4;
+    EXPECT_EQ(planar::CheckPlanar(graph, input, m, tol), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeClusterTest,
+                         ::testing::Values(NodeClusterCase{3, 1}, NodeClusterCase{3, 2},
+                                           NodeClusterCase{10, 2}, NodeClusterCase{1000, 1}));
 
 // Repeated input points are distinct nodes at one position: the first merge joins them.
 TEST_F(PrepareTest, RepeatedInputPointsAreMerged)
