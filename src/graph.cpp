@@ -8,17 +8,16 @@
 
 namespace
 {
-__extension__ typedef unsigned __int128 UWide;
-__extension__ typedef __int128 Wide;
-
 // Squared length from the exact differences. Below 2^123 for coordinates in the safe range;
 // beyond it the unsigned sum wraps (defined) instead of overflowing.
-UWide SquaredLength(const VostaLink* link)
+UWideCoord SquaredLength(const VostaLink* link)
 {
-    Wide dx = static_cast<Wide>(link->GetEndNode()->XCoord()) - link->GetBeginNode()->XCoord();
-    Wide dy = static_cast<Wide>(link->GetEndNode()->YCoord()) - link->GetBeginNode()->YCoord();
-    UWide ux = static_cast<UWide>(dx < 0 ? -dx : dx);
-    UWide uy = static_cast<UWide>(dy < 0 ? -dy : dy);
+    WideCoord dx =
+        static_cast<WideCoord>(link->GetEndNode()->XCoord()) - link->GetBeginNode()->XCoord();
+    WideCoord dy =
+        static_cast<WideCoord>(link->GetEndNode()->YCoord()) - link->GetBeginNode()->YCoord();
+    UWideCoord ux = static_cast<UWideCoord>(dx < 0 ? -dx : dx);
+    UWideCoord uy = static_cast<UWideCoord>(dy < 0 ? -dy : dy);
     return ux * ux + uy * uy;
 }
 
@@ -247,8 +246,8 @@ int TopToBottomOrder(VostaLink* a, VostaLink* b)
 
 int ShortestFirstOrder(VostaLink* a, VostaLink* b)
 {
-    UWide la = SquaredLength(a);
-    UWide lb = SquaredLength(b);
+    UWideCoord la = SquaredLength(a);
+    UWideCoord lb = SquaredLength(b);
     if (la != lb)
     {
         return la < lb ? 1 : -1;

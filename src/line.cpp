@@ -9,7 +9,6 @@
 
 namespace
 {
-
 // Converts a computed double to a Coord by truncation toward zero. A value outside the safe range
 // is clamped to +-VOSTA_MAX_COORD (monotone, so orders built on the result are kept); a NaN, which
 // has no side to clamp to, yields fallback. Converting such values directly would be undefined.
@@ -256,15 +255,12 @@ void Line::ShiftPoint(LPoint* a_point, double distance)
 
 namespace
 {
-
 enum CrossingResult
 {
     CROSSING_FOUND,
     CROSSING_PARALLEL,      // denominator exactly 0
     CROSSING_OUT_OF_RANGE,  // nearly parallel: the point is not finite or beyond the safe range
 };
-
-__extension__ typedef __int128 Wide;
 
 // Crossing of the two infinite lines from the links' end points: the direction cross products are
 // exact in 128 bits and only the final interpolation is rounded (in long double), so the point is
@@ -279,19 +275,19 @@ bool ExactCrossing(const Line& one, const Line& two, long double& x, long double
     }
     const LPoint* p = &one._pb;
     const LPoint* q = &two._pb;
-    const Wide rx = static_cast<Wide>(one._pe.XCoord()) - p->XCoord();
-    const Wide ry = static_cast<Wide>(one._pe.YCoord()) - p->YCoord();
-    const Wide sx = static_cast<Wide>(two._pe.XCoord()) - q->XCoord();
-    const Wide sy = static_cast<Wide>(two._pe.YCoord()) - q->YCoord();
-    const Wide den = rx * sy - ry * sx;
+    const WideCoord rx = static_cast<WideCoord>(one._pe.XCoord()) - p->XCoord();
+    const WideCoord ry = static_cast<WideCoord>(one._pe.YCoord()) - p->YCoord();
+    const WideCoord sx = static_cast<WideCoord>(two._pe.XCoord()) - q->XCoord();
+    const WideCoord sy = static_cast<WideCoord>(two._pe.YCoord()) - q->YCoord();
+    const WideCoord den = rx * sy - ry * sx;
     parallel = den == 0;
     if (parallel)
     {
         return true;
     }
-    const Wide qpx = static_cast<Wide>(q->XCoord()) - p->XCoord();
-    const Wide qpy = static_cast<Wide>(q->YCoord()) - p->YCoord();
-    const Wide num = qpx * sy - qpy * sx;
+    const WideCoord qpx = static_cast<WideCoord>(q->XCoord()) - p->XCoord();
+    const WideCoord qpy = static_cast<WideCoord>(q->YCoord()) - p->YCoord();
+    const WideCoord num = qpx * sy - qpy * sx;
     const long double t = static_cast<long double>(num) / static_cast<long double>(den);
     const long double px = static_cast<long double>(p->XCoord());
     const long double py = static_cast<long double>(p->YCoord());

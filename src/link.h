@@ -58,6 +58,12 @@ public:
     /// Reverses the link when node is not its beginnode (no list changes).
     void StartAt(Node* node);
     bool EndsCoincide(Coord marge) const;
+    /// True when the two links have an end node in common (node identity, not position).
+    bool SharesNodeWith(const VostaLink* other) const
+    {
+        return beginnode == other->beginnode || beginnode == other->endnode ||
+               endnode == other->beginnode || endnode == other->endnode;
+    }
 
     void ReplaceNode(Node* oldnode, Node* newnode);
     /// Unhooks the link from both nodes; keep absorbs the other end when they differ.

@@ -16,7 +16,13 @@
 #ifndef VOSTA_LINKED_LIST_H
 #define VOSTA_LINKED_LIST_H
 
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
 
 template <class Dtype>
 class DL_Iter;
@@ -141,7 +147,9 @@ private:
     void LinkAfter(DL_Cell<Dtype>* where, Dtype* item);
     void FreeCells(bool deleteitems);
     void AppendRing(DL_List<Dtype>* source, int n);
-    void RelinkInOrder(DL_Cell<Dtype>* const* cells, std::size_t n);
+    /// Relinks the list's cells in the order of entries, cellOf(entry) giving each cell.
+    template <class Entry, class CellOf>
+    void RelinkInOrder(const std::vector<Entry>& entries, CellOf cellOf);
 
     DL_List<Dtype>* _attachedlist;
     DL_Cell<Dtype>* _position;
@@ -156,13 +164,6 @@ class VostaLink;
 extern DL_Iter<VostaLink> g_NodeLinkIter;
 
 // ---- implementation -------------------------------------------------------------------------
-
-#include <algorithm>
-#include <cassert>
-#include <cstddef>
-#include <exception>
-#include <utility>
-#include <vector>
 
 // ---- DL_List
 
@@ -634,15 +635,17 @@ inline void DL_Iter<Dtype>::destroy_items()
 // ---- DL_Iter: sorting
 
 template <class Dtype>
-inline void DL_Iter<Dtype>::RelinkInOrder(DL_Cell<Dtype>* const* cells, std::size_t n)
+template <class Entry, class CellOf>
+inline void DL_Iter<Dtype>::RelinkInOrder(const std::vector<Entry>& entries, CellOf cellOf)
 {
     DL_Cell<Dtype>* const root = _attachedlist->_sentinel;
     DL_Cell<Dtype>* last = root;
-    for (std::size_t i = 0; i < n; ++i)
+    for (const Entry& entry : entries)
     {
-        last->_succ = cells[i];
-        cells[i]->_pred = last;
-        last = cells[i];
+        DL_Cell<Dtype>* cell = cellOf(entry);
+        last->_succ = cell;
+        cell->_pred = last;
+        last = cell;
     }
     last->_succ = root;
     root->_pred = last;
@@ -665,7 +668,7 @@ inline void DL_Iter<Dtype>::mergesort(int (*cmp)(Dtype*, Dtype*))
     std::stable_sort(cells.begin(), cells.end(),
                      [cmp](DL_Cell<Dtype>* a, DL_Cell<Dtype>* b)
                      { return cmp(b->_data, a->_data) < 0; });
-    RelinkInOrder(cells.data(), cells.size());
+    RelinkInOrder(cells, [](DL_Cell<Dtype>* cell) { return cell; });
 }
 
 template <class Dtype>
@@ -683,11 +686,7 @@ inline void DL_Iter<Dtype>::keysort(KeyFn key)
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const std::pair<Key, DL_Cell<Dtype>*>& a,
                         const std::pair<Key, DL_Cell<Dtype>*>& b) { return a.first < b.first; });
-    std::vector<DL_Cell<Dtype>*> cells;
-    cells.reserve(keyed.size());
-    for (const auto& entry : keyed)
-        cells.push_back(entry.second);
-    RelinkInOrder(cells.data(), cells.size());
+    RelinkInOrder(keyed, [](const std::pair<Key, DL_Cell<Dtype>*>& entry) { return entry.second; });
 }
 
 template <class Dtype>

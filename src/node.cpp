@@ -6,15 +6,13 @@
 
 namespace
 {
-__extension__ typedef __int128 Wide;
-
 // Largest finite double: the key of a vertical direction.
 constexpr double KEY_VERTICAL = DBL_MAX;
 
 // Floor division of exact values (b > 0).
-Wide FloorDiv(Wide a, Wide b)
+WideCoord FloorDiv(WideCoord a, WideCoord b)
 {
-    Wide q = a / b;
+    WideCoord q = a / b;
     if (a % b != 0 && a < 0)
     {
         --q;
@@ -26,7 +24,7 @@ Wide FloorDiv(Wide a, Wide b)
 // evaluated exactly as floor((2c + grid) / (2 grid)) * grid.
 Coord SnapCoord(Coord c, Coord grid)
 {
-    Wide q = FloorDiv(2 * static_cast<Wide>(c) + grid, 2 * static_cast<Wide>(grid));
+    WideCoord q = FloorDiv(2 * static_cast<WideCoord>(c) + grid, 2 * static_cast<WideCoord>(grid));
     return static_cast<Coord>(q * grid);
 }
 
@@ -216,8 +214,8 @@ VostaLink* Node::FlattestLink()
             continue;
         }
         Node* far = link->OtherEnd(this);
-        double dx = static_cast<double>(static_cast<Wide>(far->_x) - _x);
-        double dy = static_cast<double>(static_cast<Wide>(far->_y) - _y);
+        double dx = static_cast<double>(static_cast<WideCoord>(far->_x) - _x);
+        double dy = static_cast<double>(static_cast<WideCoord>(far->_y) - _y);
         double key = dx != 0.0 ? std::fabs(dy / dx) : KEY_VERTICAL;
         if (best == nullptr || key < bestKey)
         {
@@ -277,8 +275,8 @@ VostaLink* Node::SteepestLink(bool binvalue)
             continue;
         }
         Node* far = link->OtherEnd(this);
-        Wide dxExact = static_cast<Wide>(far->_x) - _x;
-        Wide dyExact = static_cast<Wide>(far->_y) - _y;
+        WideCoord dxExact = static_cast<WideCoord>(far->_x) - _x;
+        WideCoord dyExact = static_cast<WideCoord>(far->_y) - _y;
         double key;
         if (dxExact != 0)
         {

@@ -7,9 +7,6 @@
 
 namespace
 {
-// Exact intermediate for differences and products of two Coord values.
-__extension__ typedef __int128 Wide;
-
 // Two's-complement wrap-around without signed overflow.
 Coord WrapAdd(Coord a, Coord b)
 {
@@ -85,8 +82,8 @@ LPoint& LPoint::operator/=(int factor)
 // neighbourhood.
 bool LPoint::CloseTo(LPoint other, Coord marge) const
 {
-    Wide dx = static_cast<Wide>(_x) - other._x;
-    Wide dy = static_cast<Wide>(_y) - other._y;
+    WideCoord dx = static_cast<WideCoord>(_x) - other._x;
+    WideCoord dy = static_cast<WideCoord>(_y) - other._y;
     bool closeX = (dx < 0 ? -dx : dx) <= marge;
     bool closeY = (dy < 0 ? -dy : dy) <= marge;
     return closeX && closeY;
@@ -96,8 +93,8 @@ bool LPoint::CloseTo(LPoint other, Coord marge) const
 // do not overflow.
 bool LPoint::WithinDistance(LPoint other, Coord marge) const
 {
-    double dx = static_cast<double>(static_cast<Wide>(other._x) - _x);
-    double dy = static_cast<double>(static_cast<Wide>(other._y) - _y);
-    double margeSquared = static_cast<double>(static_cast<Wide>(marge) * marge);
+    double dx = static_cast<double>(static_cast<WideCoord>(other._x) - _x);
+    double dy = static_cast<double>(static_cast<WideCoord>(other._y) - _y);
+    double margeSquared = static_cast<double>(static_cast<WideCoord>(marge) * marge);
     return margeSquared >= dx * dx + dy * dy;
 }

@@ -14,6 +14,10 @@
 
 typedef long long Coord;
 
+/// Exact intermediates for differences and products of two Coord values (GCC/Clang extension).
+__extension__ typedef __int128 WideCoord;
+__extension__ typedef unsigned __int128 UWideCoord;
+
 /// Largest absolute grid coordinate the engine accepts (2^60).
 constexpr Coord VOSTA_MAX_COORD = Coord(1) << 60;
 

@@ -261,23 +261,37 @@ void ScanBeam::UpdateYsp()
         _BI.item()->CalcYsp(_low);
 }
 
+namespace
+{
+// Walks it from the head of beam; false at the first neighbouring pair (upper, lower) for which
+// BeamOrderAfter(upper, lower) is -1, true when there is none (or the beam is empty).
+bool WalkInBeamOrder(ScanBeam* beam, DL_Iter<BeamRecord>& it)
+{
+    if (beam->empty())
+        return true;
+    it.tohead();
+    BeamRecord* upper = it.item();
+    for (it++; !it.hitroot(); it++)
+    {
+        BeamRecord* lower = it.item();
+        if (BeamOrderAfter(upper, lower) == -1)
+            return false;
+        upper = lower;
+    }
+    return true;
+}
+}  // namespace
+
 // Between two events only crossing records change places, so the beam is mostly in order
 // already and the linear check spares the sort. The sort is stable and BeamOrderAfter a total
 // preorder, so a beam in order would come out of it unchanged anyway.
 void ScanBeam::SortBeam()
 {
-    if (empty())
-        return;
-    bool sorted = true;
+    bool sorted;
     {
         // A walk of its own: _BI stays where it is, as the sort leaves it on its record.
         DL_Iter<BeamRecord> it(this);
-        it.tohead();
-        for (BeamRecord* upper = nullptr; sorted && !it.hitroot(); it++)
-        {
-            sorted = upper == nullptr || BeamOrderAfter(upper, it.item()) != -1;
-            upper = it.item();
-        }
+        sorted = WalkInBeamOrder(this, it);
     }
     if (!sorted)
         _BI.mergesort(BeamOrderAfter);
@@ -297,12 +311,6 @@ bool WithinGrownBox(const Line* line, const LPoint& p, Coord marge)
            p.YCoord() <= ymax + marge;
 }
 
-bool ShareANode(const Line* a, const Line* b)
-{
-    return a->GetBeginNode() == b->GetBeginNode() || a->GetBeginNode() == b->GetEndNode() ||
-           a->GetEndNode() == b->GetBeginNode() || a->GetEndNode() == b->GetEndNode();
-}
-
 // Called for every neighbouring pair the exchange sort swaps. A swap does not prove a crossing:
 // _ysp is rounded, so a tie broken by slope can swap links that do not meet. The crossing is
 // recorded only when it lies on both links (within the snapping distance); nearly parallel lines
@@ -311,7 +319,7 @@ bool ShareANode(const Line* a, const Line* b)
 // would only add a second node on the same point.
 void IntersectSwapped(BeamRecord* a, BeamRecord* b)
 {
-    if (ShareANode(a, b))
+    if (a->GetLink()->SharesNodeWith(b->GetLink()))
         return;
     LPoint cross;
     if (!a->ComputeCrossing(&cross, b))
@@ -331,18 +339,7 @@ void ScanBeam::ResortBeamIntersect()
 
 bool ScanBeam::IsBeamSorted()
 {
-    if (empty())
-        return true;
-    _BI.tohead();
-    BeamRecord* upper = _BI.item();
-    for (_BI++; !_BI.hitroot(); _BI++)
-    {
-        BeamRecord* lower = _BI.item();
-        if (BeamOrderAfter(upper, lower) == -1)
-            return false;
-        upper = lower;
-    }
-    return true;
+    return WalkInBeamOrder(this, _BI);
 }
 
 bool ScanBeam::DumpBeam()

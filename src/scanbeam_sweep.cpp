@@ -47,17 +47,16 @@ bool PassesOver(const BeamRecord* rec, const Node* node)
 // sign. (Differences of safe coordinates and their products fit in 128 bits.)
 bool WithinMargeInY(const BeamRecord* rec, const Node* node, Coord marge)
 {
-    __extension__ typedef __int128 Wide;
     const Node* b = rec->GetBeginNode();
     const Node* e = rec->GetEndNode();
-    const Wide dx = static_cast<Wide>(e->XCoord()) - b->XCoord();
-    const Wide dy = static_cast<Wide>(e->YCoord()) - b->YCoord();
+    const WideCoord dx = static_cast<WideCoord>(e->XCoord()) - b->XCoord();
+    const WideCoord dy = static_cast<WideCoord>(e->YCoord()) - b->YCoord();
     // (node.y - y(node.x)) * dx, with y(x) on the link's line.
-    Wide off = (static_cast<Wide>(node->YCoord()) - b->YCoord()) * dx -
-               dy * (static_cast<Wide>(node->XCoord()) - b->XCoord());
+    WideCoord off = (static_cast<WideCoord>(node->YCoord()) - b->YCoord()) * dx -
+                    dy * (static_cast<WideCoord>(node->XCoord()) - b->XCoord());
     if (off < 0)
         off = -off;
-    return off < (static_cast<Wide>(marge) + 1) * (dx < 0 ? -dx : dx);
+    return off < (static_cast<WideCoord>(marge) + 1) * (dx < 0 ? -dx : dx);
 }
 
 bool IsVertical(const VostaLink* link)
@@ -106,12 +105,6 @@ void FindNodeOnLinksAt(ScanBeam* beam, VostaLink* link)
     beam->FindNodeOnLinks();
     delete rec;
     beam->_BI.remove();
-}
-
-bool SharesEnd(const VostaLink* a, const VostaLink* b)
-{
-    return a->GetBeginNode() == b->GetBeginNode() || a->GetBeginNode() == b->GetEndNode() ||
-           a->GetEndNode() == b->GetBeginNode() || a->GetEndNode() == b->GetEndNode();
 }
 }  // namespace
 
@@ -251,8 +244,7 @@ bool LetGoTouching(ScanBeam* beam, BeamPassType type, DL_Iter<VostaLink>* iter, 
                 {
                     mayRestart = false;
                     beam->UpdateYsp();
-                    if (!beam->IsBeamSorted())
-                        beam->SortBeam();
+                    beam->SortBeam();  // tests the order first
                     removed = false;
                     bi.tohead();
                     continue;
@@ -424,7 +416,7 @@ int ScanBeam::FindVerticalCrossings(Line* vline)
             break;
         if (!(rec->_ysp > lo - marge && rec->_ysp < hi + marge))
             continue;
-        if (SharesEnd(rec->GetLink(), vlink))
+        if (rec->GetLink()->SharesNodeWith(vlink))
             continue;
         Node* cross = new Node(_low->XCoord(), rec->_ysp);
         vline->InsertCrossing(cross);
