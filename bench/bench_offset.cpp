@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine.h"
+#include <vosta/engine.h>
 
 namespace
 {

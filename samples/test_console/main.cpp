@@ -8,7 +8,7 @@
 #include <iostream>
 #include <limits>
 
-#include "engine.h"
+#include <vosta/engine.h>
 
 namespace
 {

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "engine_io.h"
-#include "svg.h"
-#include "wkt.h"
+#include <vosta/engine.h>
+#include <vosta/engine_io.h>
+#include <vosta/svg.h>
+#include <vosta/wkt.h>
 
 namespace
 {

@@ -35,12 +35,12 @@
 namespace
 {
 
-/// The directory of this source file, from which the data and the samples are found.
+/// The tests folder, from which the data and the samples are found.
 std::string SourceDir()
 {
     const std::string file = __FILE__;
     const std::size_t slash = file.rfind('/');
-    return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+    return slash == std::string::npos ? std::string("..") : file.substr(0, slash) + "/..";
 }
 
 std::string DataPath(const std::string& name)

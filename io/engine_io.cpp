@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "engine.h"
+#include <vosta/engine.h>
 #include "wkt.h"
 
 namespace vosta
