@@ -6,16 +6,7 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 shift || true
 
-# The differential tests use Boost.Geometry (header-only, tests only).
-if [[ ! -f /usr/include/boost/geometry.hpp ]]; then
-  if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
-    echo "Installing libboost-dev for the differential tests"
-    (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libboost-dev) >/dev/null
-  else
-    echo "Boost headers are missing: run 'sudo apt-get install libboost-dev' first" >&2
-    exit 1
-  fi
-fi
+scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 # The differential tests' translation units take about 1.5 GB each to compile: leave room.
