@@ -1,0 +1,53 @@
+// The command line of the vosta tool: its options, parsed without side effects, and its usage
+// text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <vosta/engine_io.h>
+
+namespace vosta::tool
+{
+
+/// The options as given; values the user left out keep the marks noted here and are chosen from
+/// the inputs later.
+struct Options
+{
+    std::string output;
+    std::string svg;
+    long long grid = 1;
+    double dgrid = 0.0;  // 0: chosen from the inputs' extent
+    double snap = -1.0;
+    double arcDeviation = -1.0;
+    double roundFactor = 1.5;
+    double maxLineMerge = -1.0;
+    vosta::FillRule rule = vosta::FillRule::Winding;
+    int decimals = -2;  // -2: from the grid
+    bool verbose = false;
+    bool log = false;
+    bool help = false;
+    std::vector<std::string> positional;  // the operation and its arguments
+};
+
+/// Parses the arguments after the program name. Throws UsageError for an unknown option, a
+/// missing value or a value out of range.
+Options ParseOptions(const std::vector<std::string>& args);
+
+/// A finite number; throws UsageError naming what otherwise.
+double ParseDouble(const std::string& text, const std::string& what);
+
+/// A number greater than 0 and at most 1e15; throws UsageError naming what otherwise.
+double ParsePositive(const std::string& text, const std::string& what);
+
+/// A decimal integer that fits a long long; throws UsageError naming what otherwise.
+long long ParseInteger(const std::string& text, const std::string& what);
+
+/// True for an argument that names an option: "-x" or "--x", but not "-", nor a negative number
+/// such as "-2.5" (which the distance check then refuses with a clear message).
+bool IsOption(const std::string& arg);
+
+/// The text of vosta --help.
+const char* UsageText();
+
+}  // namespace vosta::tool
