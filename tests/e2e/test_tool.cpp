@@ -28,6 +28,8 @@
 #include "test_support.h"
 #include "wkt.h"
 
+#include <vosta/version.h>
+
 #ifndef VOSTA_TOOL_PATH
 #error "VOSTA_TOOL_PATH must name the vosta executable"
 #endif
@@ -515,10 +517,22 @@ TEST_F(ToolTest, HelpDocumentsEveryOperationAndOption)
                              "--verbose",
                              "--log",
                              "--help",
+                             "--version",
                              "Exit status"})
     {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
+}
+
+TEST_F(ToolTest, VersionIsTheLibrarysVersion)
+{
+    const RunResult run = Run({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "vosta " VOSTA_VERSION_STRING "\n");
+    EXPECT_EQ(std::string(VOSTA_VERSION_STRING), std::to_string(VOSTA_VERSION_MAJOR) + "." +
+                                                     std::to_string(VOSTA_VERSION_MINOR) + "." +
+                                                     std::to_string(VOSTA_VERSION_PATCH));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ bool SameOptions(const Options& a, const Options& b)
     return a.output == b.output && a.svg == b.svg && a.grid == b.grid && a.dgrid == b.dgrid &&
            a.snap == b.snap && a.arcDeviation == b.arcDeviation && a.roundFactor == b.roundFactor &&
            a.maxLineMerge == b.maxLineMerge && a.rule == b.rule && a.decimals == b.decimals &&
-           a.verbose == b.verbose && a.log == b.log && a.help == b.help &&
+           a.verbose == b.verbose && a.log == b.log && a.help == b.help && a.version == b.version &&
            a.positional == b.positional;
 }
 

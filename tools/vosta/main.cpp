@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <vosta/svg.h>
+#include <vosta/version.h>
 #include <vosta/wkt.h>
 
 #include "errors.h"
@@ -82,6 +83,11 @@ int Run(const std::vector<std::string>& args)
     if (options.help)
     {
         std::fputs(UsageText(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (options.version)
+    {
+        std::fputs("vosta " VOSTA_VERSION_STRING "\n", stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options.positional.empty())

@@ -153,6 +153,10 @@ bool ApplyFlag(Options& options, const std::string& arg)
     {
         options.log = true;
     }
+    else if (arg == "--version")
+    {
+        options.version = true;
+    }
     else
     {
         return false;

@@ -27,6 +27,7 @@ struct Options
     bool verbose = false;
     bool log = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> positional;  // the operation and its arguments
 };
 

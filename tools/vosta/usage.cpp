@@ -68,6 +68,7 @@ const char* UsageText()
            "the\n"
            "                        current directory (no log is written otherwise)\n"
            "  -h, --help            show this text and exit\n"
+           "  --version             show the version and exit\n"
            "  --                    end of options (for a file whose name begins with -)\n"
            "\n"
            "Exit status: 0 on success, 2 for a usage error, 1 for bad input or an engine error.\n"
