@@ -57,6 +57,63 @@ void CloseRing(Ring& ring)
     }
 }
 
+/// Where a hole whose rightmost point is p joins the ring: at point, which is ring[after] or lies
+/// on the edge from ring[after] to the next vertex; after is ring.size() when there is none.
+struct Splice
+{
+    std::size_t after;
+    PointD point;
+};
+
+/// The hole is joined at p itself when p lies on the ring (a hole touching its outer ring there);
+/// otherwise at the first point of the ring that the ray from p to the right meets, which may be
+/// a vertex of the ring lying on the ray: the segment from p to the splice point then meets the
+/// ring nowhere else, so the bridge crosses nothing.
+Splice FindSplice(const Ring& ring, const PointD& p)
+{
+    const std::size_t n = ring.size();
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        const PointD& a = ring[j];
+        const PointD& b = ring[(j + 1) % n];
+        if (a == p)
+        {
+            return Splice{j, p};
+        }
+        const long double cross = static_cast<long double>(b.x - a.x) * (p.y - a.y) -
+                                  static_cast<long double>(b.y - a.y) * (p.x - a.x);
+        if (cross == 0.0L && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+            std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y))
+        {
+            return Splice{j, p};
+        }
+    }
+    double bestx = std::numeric_limits<double>::infinity();
+    Splice best{n, p};
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        const PointD& a = ring[j];
+        const PointD& b = ring[(j + 1) % n];
+        if (b.y == p.y && b.x > p.x && b.x <= bestx)
+        {
+            bestx = b.x;
+            best = Splice{(j + 1) % n, b};
+            continue;
+        }
+        if ((a.y <= p.y) == (b.y <= p.y) || a.y == p.y)
+        {
+            continue;
+        }
+        const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+        if (x >= p.x && x < bestx)
+        {
+            bestx = x;
+            best = Splice{j, PointD{x, p.y}};
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::vector<Ring> BridgeHoles(const Polygon& polygon)
@@ -99,40 +156,35 @@ std::vector<Ring> BridgeHoles(const Polygon& polygon)
             }
         }
         const PointD p = hole[start];
-        // The nearest edge of the merged ring that the ray y = p.y, x >= p.x crosses.
-        double bestx = std::numeric_limits<double>::infinity();
-        std::size_t bestEdge = merged.size();
-        for (std::size_t j = 0; j < merged.size(); ++j)
-        {
-            const PointD& a = merged[j];
-            const PointD& b = merged[(j + 1) % merged.size()];
-            if ((a.y <= p.y) == (b.y <= p.y))
-            {
-                continue;
-            }
-            const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (x >= p.x && x < bestx)
-            {
-                bestx = x;
-                bestEdge = j;
-            }
-        }
-        if (bestEdge == merged.size())
+        const Splice splice = FindSplice(merged, p);
+        if (splice.after == merged.size())
         {
             rings.push_back(hole);  // not inside the outer ring: entered on its own
             continue;
         }
-        const PointD m{bestx, p.y};
+        // merged up to the splice point, the bridge down to p (none when p is the splice point),
+        // around the hole back to p, the bridge back up, the rest of merged.
         Ring next;
         next.reserve(merged.size() + hole.size() + 3);
-        next.insert(next.end(), merged.begin(), merged.begin() + static_cast<long>(bestEdge) + 1);
-        next.push_back(m);
-        for (std::size_t k = 0; k <= hole.size(); ++k)
+        next.insert(next.end(), merged.begin(),
+                    merged.begin() + static_cast<long>(splice.after) + 1);
+        if (next.back() != splice.point)
+        {
+            next.push_back(splice.point);
+        }
+        if (splice.point != p)
+        {
+            next.push_back(p);
+        }
+        for (std::size_t k = 1; k <= hole.size(); ++k)
         {
             next.push_back(hole[(start + k) % hole.size()]);
         }
-        next.push_back(m);
-        next.insert(next.end(), merged.begin() + static_cast<long>(bestEdge) + 1, merged.end());
+        if (splice.point != p)
+        {
+            next.push_back(splice.point);
+        }
+        next.insert(next.end(), merged.begin() + static_cast<long>(splice.after) + 1, merged.end());
         merged.swap(next);
     }
     rings.insert(rings.begin(), merged);

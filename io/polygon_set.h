@@ -43,6 +43,19 @@ double PolygonSetArea(const PolygonSet& set);
 /// Reverses ring when its orientation differs from the one asked for.
 void OrientRing(Ring& ring, bool clockwise);
 
+/// A hole of a polygon that is not inside its outer ring.
+struct HoleFault
+{
+    std::size_t hole = 0;   ///< index into Polygon::holes
+    PointD where;           ///< a point of the hole outside the outer ring, or a crossing point
+    bool crossing = false;  ///< true when an edge of the hole crosses an edge of the outer ring
+};
+
+/// Finds the first hole of polygon that lies partly or wholly outside its outer ring or crosses
+/// it; false when every hole is inside (touching the outer ring is allowed: a hole may share
+/// points and stretches of edge with it). A polygon without an outer ring has no fault.
+bool FindHoleOutsideShell(const Polygon& polygon, HoleFault* fault);
+
 /// Axis-aligned bounding box; empty when no point was added.
 struct Box
 {

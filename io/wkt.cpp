@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace vosta
 {
@@ -301,8 +303,11 @@ private:
             return false;
         }
         bool first = true;
+        std::vector<std::pair<int, int>> holeAt;  // line and column of each hole
         do
         {
+            SkipSpace();
+            const std::pair<int, int> at(_line, _column);
             Ring ring = ReadRing();
             if (first)
             {
@@ -312,8 +317,22 @@ private:
             else
             {
                 polygon.holes.push_back(std::move(ring));
+                holeAt.push_back(at);
             }
         } while (NextOrClose());
+        ++_polygons;
+        // A hole must lie inside its outer ring: no result could honour one outside it.
+        HoleFault fault;
+        if (FindHoleOutsideShell(polygon, &fault))
+        {
+            const std::string where =
+                "(" + FormatNumber(fault.where.x) + " " + FormatNumber(fault.where.y) + ")";
+            FailAt("polygon " + std::to_string(_polygons) + ", ring " +
+                       std::to_string(fault.hole + 2) + ": the hole is not inside its outer ring" +
+                       (fault.crossing ? " (it crosses the outer ring at " + where + ")"
+                                       : " (its point " + where + " lies outside it)"),
+                   holeAt[fault.hole].first, holeAt[fault.hole].second);
+        }
         return true;
     }
 
@@ -387,6 +406,7 @@ private:
     std::size_t _pos = 0;
     int _line = 1;
     int _column = 1;
+    int _polygons = 0;  // polygons read so far, EMPTY ones not counted
 };
 
 void AppendRing(std::string& out, const Ring& ring, int decimals)

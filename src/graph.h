@@ -96,6 +96,10 @@ public:
 
     // Simplification (graph_simplify.cpp).
     bool Simplify(Coord marge);
+    /// The tolerance of the simplification before an operation: one user grid step (m_GRID grid
+    /// units), but never more than the snapping distance, so that no feature thicker than the
+    /// snapping distance is simplified away; at least one grid unit.
+    static Coord SimplifyTolerance();
 
     // Dumps (graph_dump.cpp).
     void DumpGraph(bool linked);

@@ -125,7 +125,7 @@ void GraphList::SimplifyAndMerge(Graph* target)
     {
         return;
     }
-    SimplifyGraphs(static_cast<double>(g_ActiveEngine->GridSetting()));
+    SimplifyGraphs(static_cast<double>(Graph::SimplifyTolerance()));
     {
         DL_Iter<Graph> it(this);
         for (it.tohead(); !it.hitroot(); it++)

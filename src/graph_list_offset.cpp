@@ -74,12 +74,15 @@ void ReplaceEachGraph(GraphList* list, Replace replace)
 }  // namespace
 
 // Grows or shrinks every polygon by InternalCorrectionFactor. A distance below one grid unit (or
-// not finite) leaves the polygons as they are.
+// not finite) moves no outline: the result is the polygons united, as OPER_OR gives them, so that
+// it follows the result conventions (holes recognised and bridged, outer contours clockwise)
+// rather than handing the input contours back as entered.
 void GraphList::CorrectGraphs()
 {
     const double d = g_ActiveEngine->InternalCorrectionFactor();
     if (!(std::fabs(d) >= 1.0))
     {
+        PerformBoolean(OPER_OR);
         return;
     }
     if (!DistanceKeepsRange(this, d))

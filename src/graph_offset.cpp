@@ -236,7 +236,7 @@ void Graph::CorrectContour(GraphList* result, double distance)
         result->insend(same);
         return;
     }
-    Simplify(g_ActiveEngine->GridSetting());
+    Simplify(SimplifyTolerance());
     if (LinkCount() < 3)
     {
         return;

@@ -2,6 +2,9 @@
 // consecutive links on one straight line (within the tolerance) become one link.
 #include "graph.h"
 
+#include <algorithm>
+
+#include "engine.h"
 #include "link.h"
 #include "node.h"
 
@@ -27,6 +30,13 @@ VostaLink* TwinOfTwoLinkContour(VostaLink* link)
 }
 
 }  // namespace
+
+Coord Graph::SimplifyTolerance()
+{
+    const Coord grid = g_ActiveEngine->GridSetting();
+    const Coord marge = g_ActiveEngine->InternalMarge();
+    return std::max<Coord>(1, std::min(grid, marge));
+}
 
 // Removes zero-length links and merges collinear runs; true when anything changed. A run never
 // grows onto its own other end, and a contour that collapses to nothing is deleted.

@@ -263,6 +263,8 @@ std::vector<GoldenCase> GoldenCases()
         // 108 + 100 - [5,8]²; the hole of the frame stays
         {"frame_or", {"or", frame, b}, 199.0, 1e-9, 1, 1},
         {"frame_and", {"and", frame, b}, 9.0, 1e-9, 1, 0},
+        // correction by 0 leaves the frame as it is: outer [-4,8]², hole [-1,5]²
+        {"frame_grow0", {"grow", "0", frame}, 144.0 - 36.0, 1e-9, 1, 1},
         // outer [-5,9]², hole [0,4]²
         {"frame_grow", {"grow", "1", frame}, 196.0 - 16.0, 1e-9, 1, 1},
         // outer [-3,7]², hole [-2,6]²
@@ -579,6 +581,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "1:16: coordinate '1e16' is beyond the safe range of ±1e+15"},
         BadInputCase{"TrailingGarbage", "POLYGON ((0 0, 1 0, 1 1, 0 0))\n;",
                      "2:1: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found ';'"},
+        BadInputCase{"HoleOutsideItsShell",
+                     "POLYGON((0 0,30 0,30 20,0 20,0 0),(40 0,80 0,80 10,40 10,40 0))",
+                     "1:35: polygon 1, ring 2: the hole is not inside its outer ring (its point "
+                     "(40 0) lies outside it)"},
+        BadInputCase{"HoleCrossingItsShell",
+                     "POLYGON((0 0,10 0,10 10,7 10,6 4,5 10,4 10,3 4,2 10,0 10,0 0),\n"
+                     "(1 6,9 6,9 5,1 5,1 6))",
+                     "2:1: polygon 1, ring 2: the hole is not inside its outer ring (it crosses "
+                     "the outer ring at (2.6666666666666665 6))"},
         BadInputCase{"ControlByte", "POLYGON ((0 0, 1 0, 1 1, 0 0))\x1b[31m",
                      "1:31: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found "
                      "'\\x1B'"}),

@@ -245,6 +245,40 @@ TEST_P(EngineRoundTrip, HoleTouchingItsOuterRingInAPoint)
     ExpectValidRings(set);
 }
 
+// Holes that touch the outer ring at each of its corners, inside an edge, or that reach furthest
+// right where the ray to the right meets a vertex of the outer ring first: each stays a hole of
+// the one polygon. A hole touching the rightmost corner used to be entered as a polygon of its own,
+// which the winding rule added instead of subtracting.
+TEST_P(EngineRoundTrip, HolesTouchingAnywhereStayHoles)
+{
+    struct Case
+    {
+        const char* wkt;
+        double area;
+        std::size_t holes;
+    };
+    const Case cases[] = {
+        {"POLYGON((0 0,0 10,10 10,10 0,0 0),(10 10,9 3,6 3,10 10))", 89.5, 1},
+        {"POLYGON((0 0,0 10,10 10,10 0,0 0),(10 0,6 7,9 7,10 0))", 89.5, 1},
+        {"POLYGON((0 0,0 10,10 10,10 0,0 0),(0 10,4 3,1 3,0 10))", 89.5, 1},
+        {"POLYGON((0 0,0 10,10 10,10 0,0 0),(0 0,1 7,4 7,0 0))", 89.5, 1},
+        {"POLYGON((0 0,0 10,10 10,10 0,0 0),(10 5,7 7,7 3,10 5))", 94.0, 1},
+        // the ray from the hole's rightmost point (6 5) meets the notch's tip (8 5) first
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(2 3,2 7,6 5,2 3))", 92.0, 1},
+        {"POLYGON((0 0,10 0,10 4,8 5,10 6,10 10,0 10,0 0),(2 3,2 7,6 5,2 3))", 90.0, 1},
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(10 10,9 3,6 3,10 10),(1 1,1 2,2 2,2 1,1 1))", 88.5, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.wkt);
+        const PolygonSet set = Union(c.wkt);
+        ASSERT_EQ(set.size(), 1u);
+        EXPECT_EQ(set[0].holes.size(), c.holes);
+        EXPECT_NEAR(vosta::PolygonArea(set[0]), c.area, 1e-9);
+        ExpectValidRings(set);
+    }
+}
+
 TEST_P(EngineRoundTrip, IslandInAHoleStaysAPolygonOfItsOwn)
 {
     const PolygonSet set = Union(

@@ -42,6 +42,24 @@ TEST(WktRead, NumberForms)
     EXPECT_DOUBLE_EQ(set[0].outer[1].y, 0.5);
 }
 
+// Holes that touch their outer ring, in a point or along a stretch of edge, lie inside it.
+TEST(WktRead, HolesTouchingTheirOuterRingAreAccepted)
+{
+    for (const char* text : {
+             "POLYGON((0 0,0 10,10 10,10 0,0 0),(10 10,9 3,6 3,10 10))",  // at a corner
+             "POLYGON((0 0,0 10,10 10,10 0,0 0),(5 10,3 6,7 6,5 10))",    // inside an edge
+             "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 10,8 10,5 6,2 10))",   // along an edge
+             "POLYGON((0 0,0 10,10 10,10 0,0 0),(0 0,10 10,5 2,0 0))",    // two corners
+             "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,2 8,8 8,8 2,2 2),(8 8,9 9,9 8,8 8))",
+         })
+    {
+        SCOPED_TRACE(text);
+        const PolygonSet set = ReadWkt(text);
+        ASSERT_EQ(set.size(), 1u);
+        EXPECT_FALSE(set[0].holes.empty());
+    }
+}
+
 TEST(WktWrite, RoundTripKeepsEveryDouble)
 {
     const std::string text =
@@ -184,5 +202,26 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"MissingCoordinate", "POLYGON ((0 0, 1, 1 1, 0 0))", 1, 17,
                       "expected a number but found ','"},
         MalformedCase{"HexFloat", "POLYGON ((0x10 0, 1 0, 1 1, 0x10 0))", 1, 11,
-                      "expected a number"}),
+                      "expected a number"},
+        // A hole must lie inside its outer ring; the message names the polygon, the ring and a
+        // point, and the position is the hole's.
+        MalformedCase{"HoleWhollyOutside",
+                      "POLYGON((0 0,30 0,30 20,0 20,0 0),(40 0,80 0,80 10,40 10,40 0))", 1, 35,
+                      "polygon 1, ring 2: the hole is not inside its outer ring (its point (40 0) "
+                      "lies outside it)"},
+        MalformedCase{"HoleReachingOut",
+                      "POLYGON((0 0,30 0,30 20,0 20,0 0),(10 5,10 10,40 10,40 5,10 5))", 1, 35,
+                      "polygon 1, ring 2: the hole is not inside its outer ring"},
+        // Every vertex inside (even on the outer ring), but an edge leaves it.
+        MalformedCase{"HoleEdgeCrossingTwoNotches",
+                      "POLYGON((0 0,10 0,10 10,7 10,6 4,5 10,4 10,3 4,2 10,0 10,0 0),"
+                      "(1 6,9 6,9 5,1 5,1 6))",
+                      1, 63, "it crosses the outer ring at"},
+        MalformedCase{"HoleChordOutside",
+                      "POLYGON((0 0,10 0,10 10,5 5,0 10,0 0),(0 10,10 10,5 1,0 10))", 1, 39,
+                      "its point (5 10) lies outside it"},
+        MalformedCase{"SecondHoleOfSecondPolygon",
+                      "MULTIPOLYGON(((0 0,1 0,1 1,0 0)),\n((0 0,9 0,9 9,0 9,0 0),(1 1,2 1,2 2,1 1),"
+                      "(5 5,12 5,12 6,5 5)))",
+                      2, 42, "polygon 2, ring 3"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });

@@ -700,7 +700,9 @@ TEST_F(OffsetTest, RingNarrowerThanTheMargeKeepsItsShape)
     }
 }
 
-TEST_F(OffsetTest, CorrectionBelowOneGridUnitLeavesThePolygons)
+// No outline moves below one grid unit, but the result still follows the result conventions: it
+// is the union of the polygons, as OPER_OR gives it (here A alone, clockwise, since B lies in A).
+TEST_F(OffsetTest, CorrectionBelowOneGridUnitGivesTheUnion)
 {
     for (double factor : {0.0, 0.00001, -0.00009})
     {
@@ -709,12 +711,15 @@ TEST_F(OffsetTest, CorrectionBelowOneGridUnitLeavesThePolygons)
         engine->ConfigureCorrectionFactor(factor);
         EXPECT_TRUE(engine->ExecuteOperation(OPER_CORRECTION));
         const auto result = ReadRaw();
-        ASSERT_EQ(result.size(), 2u);
-        EXPECT_EQ(result[0].size(), 4u);
-        EXPECT_EQ(result[0][0].x, 50.0);
-        EXPECT_EQ(result[0][0].y, 50.0);
-        EXPECT_EQ(result[1].size(), 4u);
-        EXPECT_EQ(result[1][0].x, 100.0);
+        ASSERT_EQ(result.size(), 1u);
+        ASSERT_EQ(result[0].size(), 4u);
+        EXPECT_LT(vosta::SignedArea(result[0]), 0.0);
+        EXPECT_DOUBLE_EQ(vosta::SignedArea(result[0]), -40000.0);
+        for (const vosta::PointD& p : result[0])
+        {
+            EXPECT_EQ(std::fabs(p.x), 100.0);
+            EXPECT_EQ(std::fabs(p.y), 100.0);
+        }
     }
 }
 
