@@ -91,11 +91,6 @@ std::string Printable(const std::string& text)
 /// the stack.
 const int kMaxNesting = 64;
 
-std::string PositionText(const std::string& message, int line, int column)
-{
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
-}
-
 /// Recursive-descent reader that tracks the line and column of every token.
 class WktReader
 {
@@ -105,17 +100,27 @@ public:
     {
     }
 
-    PolygonSet ReadAll()
+    std::vector<Feature> ReadAll(bool lines)
     {
-        PolygonSet result;
+        _lines = lines;
+        std::vector<Feature> result;
+        // A byte order mark is what many editors write first; it says nothing about the geometry.
+        if (_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        {
+            _pos = 3;
+        }
         SkipSpace();
         if (AtEnd())
         {
-            Fail("empty input: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION");
+            Fail(lines ? "empty input: expected a geometry"
+                       : "empty input: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION");
         }
         while (!AtEnd())
         {
-            ReadGeometry(result, 0);
+            Feature feature;
+            ReadSrid();
+            ReadGeometry(feature, 0);
+            result.push_back(std::move(feature));
             SkipSpace();
         }
         return result;
@@ -215,11 +220,47 @@ private:
         Fail("expected ',' or ')' but found " + Found());
     }
 
-    /// True (and consumed) when the next word is EMPTY; otherwise expects '('.
+    /// An extended "SRID=n;" prefix, when there is one.
+    void ReadSrid()
+    {
+        SkipSpace();
+        if (_text.compare(_pos, 4, "SRID") != 0 && _text.compare(_pos, 4, "srid") != 0)
+        {
+            return;
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            Advance();
+        }
+        Expect('=');
+        SkipSpace();
+        const int line = _line, column = _column;
+        long long srid = 0;
+        std::size_t digits = 0;
+        while (!AtEnd() && std::isdigit(static_cast<unsigned char>(_text[_pos])) && digits < 10)
+        {
+            srid = srid * 10 + (_text[_pos] - '0');
+            ++digits;
+            Advance();
+        }
+        if (digits == 0 || srid > 2147483647)
+        {
+            FailAt("expected an SRID number but found " + Found(), line, column);
+        }
+        Expect(';');
+        if (_options.report != nullptr)
+        {
+            _options.report->srid = static_cast<int>(srid);
+        }
+    }
+
+    /// True (and consumed) when the next word is EMPTY; otherwise expects '('. A dimension tag
+    /// (Z, M, ZM) before either is read and noted.
     bool ReadEmptyOrOpen()
     {
         SkipSpace();
-        if (!AtEnd() && std::isalpha(static_cast<unsigned char>(_text[_pos])))
+        bool tagged = false;
+        while (!AtEnd() && std::isalpha(static_cast<unsigned char>(_text[_pos])))
         {
             const int line = _line, column = _column;
             const std::size_t start = _pos;
@@ -228,9 +269,11 @@ private:
             {
                 return true;
             }
-            if (word == "Z" || word == "M" || word == "ZM")
+            if (!tagged && (word == "Z" || word == "M" || word == "ZM"))
             {
-                FailAt("only 2-D coordinates are supported", line, column);
+                tagged = true;
+                SkipSpace();
+                continue;
             }
             FailAt("expected '(' or EMPTY but found '" + _text.substr(start, _pos - start) + "'",
                    line, column);
@@ -239,18 +282,37 @@ private:
         return false;
     }
 
-    void ReadGeometry(PolygonSet& result, int depth)
+    /// The word of a geometry type without a dimension suffix written onto it ("POLYGONZ").
+    static std::string BaseType(const std::string& word)
+    {
+        for (const char* suffix : {"ZM", "Z", "M"})
+        {
+            const std::string s = suffix;
+            if (word.size() > s.size() && word.compare(word.size() - s.size(), s.size(), s) == 0)
+            {
+                const std::string base = word.substr(0, word.size() - s.size());
+                if (base == "POLYGON" || base == "MULTIPOLYGON" || base == "GEOMETRYCOLLECTION" ||
+                    base == "LINESTRING" || base == "MULTILINESTRING")
+                {
+                    return base;
+                }
+            }
+        }
+        return word;
+    }
+
+    void ReadGeometry(Feature& result, int depth)
     {
         SkipSpace();
         const int line = _line, column = _column;
         const std::size_t start = _pos;
-        const std::string word = ReadWord();
+        const std::string word = BaseType(ReadWord());
         if (word == "POLYGON")
         {
             Polygon polygon;
             if (ReadPolygonText(polygon))
             {
-                result.push_back(std::move(polygon));
+                result.polygons.push_back(std::move(polygon));
             }
         }
         else if (word == "MULTIPOLYGON")
@@ -264,7 +326,30 @@ private:
                 Polygon polygon;
                 if (ReadPolygonText(polygon))
                 {
-                    result.push_back(std::move(polygon));
+                    result.polygons.push_back(std::move(polygon));
+                }
+            } while (NextOrClose());
+        }
+        else if (_lines && word == "LINESTRING")
+        {
+            if (!ReadEmptyOrOpen())
+            {
+                result.lines.push_back(ReadPath(line, column));
+            }
+        }
+        else if (_lines && word == "MULTILINESTRING")
+        {
+            if (ReadEmptyOrOpen())
+            {
+                return;
+            }
+            do
+            {
+                SkipSpace();
+                const int l = _line, c = _column;
+                if (!ReadEmptyOrOpen())
+                {
+                    result.lines.push_back(ReadPath(l, c));
                 }
             } while (NextOrClose());
         }
@@ -290,9 +375,49 @@ private:
             // The word as written, not as compared.
             const std::string found =
                 word.empty() ? Found() : "'" + _text.substr(start, _pos - start) + "'";
-            FailAt("expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found " + found, line,
-                   column);
+            FailAt(std::string(_lines ? "expected POLYGON, MULTIPOLYGON, LINESTRING, "
+                                        "MULTILINESTRING or GEOMETRYCOLLECTION"
+                                      : "expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION") +
+                       " but found " + found,
+                   line, column);
         }
+    }
+
+    /// The points of a line string after its '(' up to and with its ')'.
+    Path ReadPath(int line, int column)
+    {
+        Path path;
+        do
+        {
+            path.push_back(ReadPoint());
+        } while (NextOrClose());
+        if (path.size() < 2)
+        {
+            FailAt("line string has 1 point: it needs at least 2", line, column);
+        }
+        return path;
+    }
+
+    /// x and y; a third and fourth ordinate (Z, M) are read and dropped.
+    PointD ReadPoint()
+    {
+        PointD p;
+        p.x = ReadNumber();
+        p.y = ReadNumber();
+        for (int extra = 0; extra < 2; ++extra)
+        {
+            SkipSpace();
+            if (AtEnd() || _text[_pos] == ',' || _text[_pos] == ')')
+            {
+                break;
+            }
+            ReadNumber();
+            if (_options.report != nullptr)
+            {
+                _options.report->dropped_dimensions = true;
+            }
+        }
+        return p;
     }
 
     /// Reads "EMPTY" (returns false) or a parenthesised list of rings (returns true).
@@ -344,11 +469,16 @@ private:
         Ring ring;
         do
         {
-            PointD p;
-            p.x = ReadNumber();
-            p.y = ReadNumber();
-            ring.push_back(p);
+            ring.push_back(ReadPoint());
         } while (NextOrClose());
+        if (ring.size() < 4 && _options.keep_short_rings)
+        {
+            if (ring.size() > 1 && ring.front() == ring.back())
+            {
+                ring.pop_back();
+            }
+            return ring;
+        }
         if (ring.size() < 4)
         {
             FailAt("ring has " + std::to_string(ring.size()) +
@@ -403,6 +533,7 @@ private:
 
     const std::string& _text;
     WktReadOptions _options;
+    bool _lines = false;
     std::size_t _pos = 0;
     int _line = 1;
     int _column = 1;
@@ -429,18 +560,30 @@ void AppendRing(std::string& out, const Ring& ring, int decimals)
 
 }  // namespace
 
-WktError::WktError(const std::string& message, int line, int column)
-    : std::runtime_error(PositionText(message, line, column)),
-      _message(message),
-      _line(line),
-      _column(column)
-{
-}
-
 PolygonSet ReadWkt(const std::string& text, const WktReadOptions& options)
 {
     WktReader reader(text, options);
-    return reader.ReadAll();
+    PolygonSet all;
+    for (Feature& feature : reader.ReadAll(false))
+    {
+        for (Polygon& polygon : feature.polygons)
+        {
+            all.push_back(std::move(polygon));
+        }
+    }
+    return all;
+}
+
+Layer ReadWktLayer(const std::string& text, const WktReadOptions& options)
+{
+    WktReader reader(text, options);
+    Layer layer;
+    layer.features = reader.ReadAll(true);
+    if (options.report != nullptr)
+    {
+        layer.srid = options.report->srid;
+    }
+    return layer;
 }
 
 std::string FormatNumber(double value, int decimals)

@@ -1,11 +1,14 @@
 // Well-Known Text for polygon sets: POLYGON, MULTIPOLYGON and GEOMETRYCOLLECTION of those, EMPTY
-// forms included, 2-D coordinates only.
+// forms included; as features also LINESTRING and MULTILINESTRING.
 //
 // Reading: a text holds one or more geometries separated by white space; all their polygons are
-// returned in order. Rings must be closed (first point repeated at the end) and have at least four
-// points; coordinates must be finite and within ±max_abs; collections nest at most 64 deep. Every
-// fault throws WktError with the line and column (both from 1) where it was found and what was
-// expected there; bytes outside printable ASCII appear in messages as \xNN.
+// returned in order. A UTF-8 byte order mark at the start is skipped; each geometry may carry an
+// extended "SRID=n;" prefix. Z, M and ZM coordinates (tagged, or just given as three or four
+// numbers) are read and their extra ordinates dropped; the report says so. Rings must be closed
+// (first point repeated at the end) and have at least four points; coordinates must be finite and
+// within ±max_abs; collections nest at most 64 deep. Every fault throws WktError with the line and
+// column (both from 1) where it was found and what was expected there; bytes outside printable
+// ASCII appear in messages as \xNN.
 //
 // Writing: a MULTIPOLYGON (or "MULTIPOLYGON EMPTY"), each ring closed, numbers in the shortest form
 // that reads back to the same double, or with a fixed number of decimals with trailing zeros cut.
@@ -16,34 +19,27 @@
 #include <stdexcept>
 #include <string>
 
+#include "feature.h"
 #include "polygon_set.h"
 
 namespace vosta
 {
 
-class WktError : public std::runtime_error
+class WktError : public FormatError
 {
 public:
-    WktError(const std::string& message, int line, int column);
-    int Line() const { return _line; }
-    int Column() const { return _column; }
-    /// The message without its position.
-    const std::string& Message() const { return _message; }
-
-private:
-    std::string _message;
-    int _line;
-    int _column;
+    WktError(const std::string& message, int line, int column) : FormatError(message, line, column)
+    {
+    }
 };
 
-struct WktReadOptions
-{
-    /// Largest absolute coordinate accepted.
-    double max_abs = 1e15;
-};
+typedef ReadOptions WktReadOptions;
 
 /// Parses text; throws WktError on the first fault.
 PolygonSet ReadWkt(const std::string& text, const WktReadOptions& options = WktReadOptions());
+
+/// Parses text into one feature per top-level geometry (lines kept, no properties).
+Layer ReadWktLayer(const std::string& text, const WktReadOptions& options = WktReadOptions());
 
 /// Writes set as one MULTIPOLYGON; decimals < 0 selects the shortest exact form.
 std::string WriteWkt(const PolygonSet& set, int decimals = -1);

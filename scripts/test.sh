@@ -16,6 +16,6 @@ if [[ -r /proc/meminfo ]]; then
     jobs=$mem_jobs
   fi
 fi
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTA_REQUIRE_ORACLE_TESTS=ON "$@"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTA_REQUIRE_ORACLE_TESTS=ON -DVOSTA_REQUIRE_FORMATS=ON "$@"
 cmake --build "$build_dir" -j "$jobs"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
