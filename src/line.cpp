@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 #include "engine.h"
 #include "node.h"
@@ -255,103 +256,147 @@ void Line::ShiftPoint(LPoint* a_point, double distance)
 
 namespace
 {
-enum CrossingResult
-{
-    CROSSING_FOUND,
-    CROSSING_PARALLEL,      // denominator exactly 0
-    CROSSING_OUT_OF_RANGE,  // nearly parallel: the point is not finite or beyond the safe range
-};
+// Exact integer arithmetic for crossings. Coordinates lie within +-2^60, so differences fit in 62
+// bits and the cross products of two differences in 124 bits; only the product of a remainder
+// (below 124 bits) and a difference (below 62 bits) needs a third word.
 
-// Crossing of the two infinite lines from the links' end points: the direction cross products are
-// exact in 128 bits and only the final interpolation is rounded (in long double), so the point is
-// within a fraction of a grid unit of both lines anywhere in the safe range. The line equations
-// lose that accuracy far from the origin and for nearly parallel lines.
-bool ExactCrossing(const Line& one, const Line& two, long double& x, long double& y,
-                   long double& mx, long double& my, bool& parallel)
+// |v| of a 128-bit value whose magnitude is below 2^127.
+UWideCoord Magnitude(WideCoord v)
 {
-    if (!one.HasValidParameters() || !two.HasValidParameters())
+    return v < 0 ? static_cast<UWideCoord>(-v) : static_cast<UWideCoord>(v);
+}
+
+// Quotient and remainder of (hi * 2^128 + lo) / d for hi < d: the quotient then fits in 128 bits.
+// Schoolbook division one bit at a time; d stays below 2^126, so the shifted remainder never
+// overflows.
+void DivideWide(UWideCoord hi, UWideCoord lo, UWideCoord d, UWideCoord& quotient,
+                UWideCoord& remainder)
+{
+    UWideCoord r = hi;
+    UWideCoord q = 0;
+    for (int bit = 127; bit >= 0; --bit)
+    {
+        r = (r << 1) | ((lo >> bit) & 1);
+        q <<= 1;
+        if (r >= d)
+        {
+            r -= d;
+            q |= 1;
+        }
+    }
+    quotient = q;
+    remainder = r;
+}
+
+// a * b for a below 2^126 and b below 2^64, as two 128-bit words (high, low).
+void MultiplyWide(UWideCoord a, std::uint64_t b, UWideCoord& hi, UWideCoord& lo)
+{
+    const UWideCoord mask = (UWideCoord(1) << 64) - 1;
+    const UWideCoord low = (a & mask) * b;  // below 2^128
+    const UWideCoord high = (a >> 64) * b;  // below 2^126
+    lo = low + (high << 64);
+    hi = (high >> 64) + (lo < low ? 1 : 0);
+}
+
+// Floor of num * r / den (den != 0) when |num / den| <= 2^62, with exact set when the division
+// leaves no remainder. The quotient of a larger |num / den| is refused (false): the crossing then
+// lies beyond the safe range on whichever axis the link advances most.
+bool FloorOfScaledQuotient(WideCoord num, WideCoord r, WideCoord den, WideCoord& floor_value,
+                           bool& exact)
+{
+    const UWideCoord an = Magnitude(num);
+    const UWideCoord ad = Magnitude(den);
+    const std::uint64_t ar = static_cast<std::uint64_t>(Magnitude(r));
+    const bool negative = (num < 0) != (den < 0) ? r > 0 : r < 0;
+    // |num| = whole * |den| + rest, so |num * r / den| = whole * |r| + rest * |r| / |den|.
+    const UWideCoord whole = an / ad;
+    const UWideCoord rest = an % ad;
+    if (whole > (UWideCoord(1) << 62))
     {
         return false;
     }
-    const LPoint* p = &one._pb;
-    const LPoint* q = &two._pb;
-    const WideCoord rx = static_cast<WideCoord>(one._pe.XCoord()) - p->XCoord();
-    const WideCoord ry = static_cast<WideCoord>(one._pe.YCoord()) - p->YCoord();
-    const WideCoord sx = static_cast<WideCoord>(two._pe.XCoord()) - q->XCoord();
-    const WideCoord sy = static_cast<WideCoord>(two._pe.YCoord()) - q->YCoord();
-    const WideCoord den = rx * sy - ry * sx;
-    parallel = den == 0;
-    if (parallel)
+    UWideCoord hi = 0;
+    UWideCoord lo = 0;
+    MultiplyWide(rest, ar, hi, lo);
+    UWideCoord part = 0;
+    UWideCoord left = 0;
+    if (hi == 0)
     {
-        return true;
+        part = lo / ad;
+        left = lo % ad;
     }
-    const WideCoord qpx = static_cast<WideCoord>(q->XCoord()) - p->XCoord();
-    const WideCoord qpy = static_cast<WideCoord>(q->YCoord()) - p->YCoord();
-    const WideCoord num = qpx * sy - qpy * sx;
-    const long double t = static_cast<long double>(num) / static_cast<long double>(den);
-    const long double px = static_cast<long double>(p->XCoord());
-    const long double py = static_cast<long double>(p->YCoord());
-    const long double dx = t * static_cast<long double>(rx);
-    const long double dy = t * static_cast<long double>(ry);
-    x = px + dx;
-    y = py + dy;
-    // The size of the terms bounds the rounding error of the sums.
-    mx = std::fabs(px) + std::fabs(dx);
-    my = std::fabs(py) + std::fabs(dy);
+    else
+    {
+        DivideWide(hi, lo, ad, part, left);  // hi < |den| because rest < |den|
+    }
+    // whole * |r| < 2^124 and part < |r|: the magnitude fits a signed 128-bit value.
+    const WideCoord magnitude = static_cast<WideCoord>(whole * ar + part);
+    exact = left == 0;
+    floor_value = negative ? -magnitude - (exact ? 0 : 1) : magnitude;
     return true;
 }
 
-// Truncation toward zero of a long double crossing coordinate. A value within its own rounding
-// error of an integer is that integer: an exact crossing on a grid point must not drop to the
-// point next to it because the interpolation came out a hair low.
-Coord TruncateCrossing(long double v, long double magnitude)
+}  // namespace
+
+// The crossing coordinate p + num * r / den truncated toward zero, exactly. False when it lies
+// beyond the safe range (or so far out that the quotient is not even formed).
+bool TruncateCrossing(Coord p, WideCoord num, WideCoord r, WideCoord den, Coord& out)
 {
-    const long double nearest = std::round(v);
-    const long double slack = magnitude * 1e-18L + 1e-9L;
-    if (std::fabs(v - nearest) <= slack)
+    WideCoord floor_part = 0;
+    bool exact = false;
+    if (!FloorOfScaledQuotient(num, r, den, floor_part, exact))
     {
-        return static_cast<Coord>(nearest);
+        return false;
     }
-    return static_cast<Coord>(v);
+    const WideCoord floor_value = static_cast<WideCoord>(p) + floor_part;
+    // Below zero a value with a fraction truncates to the integer above its floor.
+    const WideCoord truncated = !exact && floor_value < 0 ? floor_value + 1 : floor_value;
+    const WideCoord limit = static_cast<WideCoord>(VOSTA_MAX_COORD);
+    if (truncated > limit || truncated < -limit ||
+        (!exact && (truncated == limit || truncated == -limit)))
+    {
+        return false;
+    }
+    out = static_cast<Coord>(truncated);
+    return true;
 }
 
-// Crossing of the two infinite lines, truncated toward zero in each coordinate.
-CrossingResult IntersectLines(const Line& one, const Line& two, Coord& X, Coord& Y)
+// Crossing of the two infinite lines through the links' end points, p + t * r with
+// t = ((q - p) x s) / (r x s), truncated toward zero in each coordinate. Integer arithmetic only:
+// the result is the exact truncation on every platform and at every distance from the origin.
+CrossingResult ExactCrossing(const Line& one, const Line& two, Coord& X, Coord& Y)
 {
-    long double lx = 0.0L;
-    long double ly = 0.0L;
-    long double mx = 0.0L;
-    long double my = 0.0L;
-    bool parallel = false;
-    if (ExactCrossing(one, two, lx, ly, mx, my, parallel))
-    {
-        if (parallel)
-        {
-            return CROSSING_PARALLEL;
-        }
-        const long double limit = static_cast<long double>(VOSTA_MAX_COORD);
-        if (!(lx >= -limit && lx <= limit && ly >= -limit && ly <= limit))
-        {
-            return CROSSING_OUT_OF_RANGE;
-        }
-        X = TruncateCrossing(lx, mx);
-        Y = TruncateCrossing(ly, my);
-        return CROSSING_FOUND;
-    }
-    const double denominator = one.nx * two.ny - two.nx * one.ny;
-    if (denominator == 0.0)
+    const LPoint& p = one._pb;
+    const LPoint& q = two._pb;
+    const WideCoord rx = static_cast<WideCoord>(one._pe.XCoord()) - p.XCoord();
+    const WideCoord ry = static_cast<WideCoord>(one._pe.YCoord()) - p.YCoord();
+    const WideCoord sx = static_cast<WideCoord>(two._pe.XCoord()) - q.XCoord();
+    const WideCoord sy = static_cast<WideCoord>(two._pe.YCoord()) - q.YCoord();
+    const WideCoord den = rx * sy - ry * sx;
+    if (den == 0)
     {
         return CROSSING_PARALLEL;
     }
-    const double x = (one.ny * two.offset - two.ny * one.offset) / denominator;
-    const double y = (two.nx * one.offset - one.nx * two.offset) / denominator;
-    if (!CoordFits(x) || !CoordFits(y))
+    const WideCoord qpx = static_cast<WideCoord>(q.XCoord()) - p.XCoord();
+    const WideCoord qpy = static_cast<WideCoord>(q.YCoord()) - p.YCoord();
+    const WideCoord num = qpx * sy - qpy * sx;
+    if (!TruncateCrossing(p.XCoord(), num, rx, den, X) ||
+        !TruncateCrossing(p.YCoord(), num, ry, den, Y))
     {
         return CROSSING_OUT_OF_RANGE;
     }
-    X = static_cast<Coord>(x);
-    Y = static_cast<Coord>(y);
     return CROSSING_FOUND;
+}
+
+namespace
+{
+// Both callers hold lines with valid parameters; a line without them gets them here, so that the
+// end points the crossing is computed from are the link's own.
+CrossingResult IntersectLines(Line& one, Line& two, Coord& X, Coord& Y)
+{
+    one.CalculateLineParameters();
+    two.CalculateLineParameters();
+    return ExactCrossing(one, two, X, Y);
 }
 
 }  // namespace

@@ -100,6 +100,22 @@ public:
     LPoint _pe;
 };
 
+/// Outcome of intersecting two lines.
+enum CrossingResult
+{
+    CROSSING_FOUND,
+    CROSSING_PARALLEL,      // the direction cross product is exactly 0
+    CROSSING_OUT_OF_RANGE,  // nearly parallel: the crossing lies beyond the safe range
+};
+
+/// Crossing of the infinite lines through the end points of two lines with valid parameters,
+/// each coordinate the exact truncation toward zero (integer arithmetic only).
+CrossingResult ExactCrossing(const Line& one, const Line& two, Coord& X, Coord& Y);
+
+/// out = trunc(p + num * r / den) exactly, for |p| <= 2^60, |r| < 2^62, den != 0 and |num|, |den|
+/// below 2^125; false (out unchanged) when the value lies beyond the safe range.
+bool TruncateCrossing(Coord p, WideCoord num, WideCoord r, WideCoord den, Coord& out);
+
 /// A segment between two free nodes that carries a Line, for geometry on points of no graph
 /// (chords, shifted edges). Its link is entered in no node's list, so the nodes can be moved and
 /// the segment dropped without any bookkeeping.

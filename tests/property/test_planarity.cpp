@@ -363,12 +363,12 @@ protected:
         std::vector<planar::Seg> planarSegs;
         // The snapping moves a node by less than marge in each coordinate, twice at most, and a
         // crossing is truncated by up to one unit.
-        const long double shift = 2 * static_cast<long double>(marge) + 2;
+        const double shift = 2 * static_cast<double>(marge) + 2;
         planar::Tolerance tol;
         // The node passes register a node on a link within marge in y, and (turned) within
         // marge in x: at least marge / sqrt(2) away perpendicular to the link.
         tol.nodeToLink =
-            std::max<long double>(0, static_cast<long double>(marge) / std::sqrt(2.0L) - 1);
+            std::max(0.0, static_cast<double>(marge) / std::sqrt(2.0) - 1);
         tol.areaPerLength = 2 * shift;
         tol.nodeStray = shift;
         Graph* graph = nullptr;
@@ -532,8 +532,8 @@ int CrossingRounds(QuietEngine* engine, const PolygonInput& input, Coord marge)
     Graph* graph = planar::BuildGraph(input);
     graph->CalculateCrossings(marge);
     planar::Tolerance tol;
-    tol.nodeToLink = static_cast<long double>(marge) / std::sqrt(2.0L) - 1;
-    tol.areaPerLength = 4 * static_cast<long double>(marge) + 4;
+    tol.nodeToLink = static_cast<double>(marge) / std::sqrt(2.0) - 1;
+    tol.areaPerLength = 4 * static_cast<double>(marge) + 4;
     EXPECT_EQ(planar::CheckPlanar(graph, input, marge, tol), std::vector<std::string>{});
     delete graph;
     return engine->intersectPasses;

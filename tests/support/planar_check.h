@@ -60,10 +60,10 @@ inline std::string Format(const char* fmt, long long a = 0, long long b = 0, lon
     return buf;
 }
 
-inline std::string Real(long double v)
+inline std::string Real(double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6Lg", v);
+    std::snprintf(buf, sizeof buf, "%.6g", v);
     return buf;
 }
 
@@ -156,37 +156,59 @@ inline bool SegmentsTouch(Pt a, Pt b, Pt c, Pt d)
            (d4 == 0 && on(c, d, b));
 }
 
+/// A point off the grid (test points beside links). Doubles: the points built from them stay
+/// within a few hundred million units, where a double is exact to far below a grid unit.
 struct DPt
 {
-    long double x;
-    long double y;
+    double x;
+    double y;
 };
 
 /// Distance of p from the closed segment ab; t receives the projection parameter (0 at a, 1 at b).
-inline long double SegmentDistance(DPt p, DPt a, DPt b, long double* t = nullptr)
+inline double SegmentDistance(DPt p, DPt a, DPt b, double* t = nullptr)
 {
-    long double dx = b.x - a.x, dy = b.y - a.y;
-    long double len2 = dx * dx + dy * dy;
-    long double u = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    double dx = b.x - a.x, dy = b.y - a.y;
+    double len2 = dx * dx + dy * dy;
+    double u = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
     if (t)
         *t = u;
-    u = std::max<long double>(0, std::min<long double>(1, u));
-    long double qx = a.x + u * dx - p.x, qy = a.y + u * dy - p.y;
+    u = std::max(0.0, std::min(1.0, u));
+    double qx = a.x + u * dx - p.x, qy = a.y + u * dy - p.y;
     return std::sqrt(qx * qx + qy * qy);
+}
+
+/// The same for grid points anywhere in the safe range: the differences, the cross product and
+/// the dot product are exact, and each is rounded once, so the distance is accurate to a few
+/// parts in 10^16 of itself (not of the coordinates).
+inline double SegmentDistance(Pt p, Pt a, Pt b, double* t = nullptr)
+{
+    const Wide dx = Wide(b.x) - a.x, dy = Wide(b.y) - a.y;
+    const Wide px = Wide(p.x) - a.x, py = Wide(p.y) - a.y;
+    const double len2 = double(dx) * double(dx) + double(dy) * double(dy);
+    const Wide dot = px * dx + py * dy;
+    const double u = len2 > 0 ? double(dot) / len2 : 0;
+    if (t)
+        *t = u;
+    if (len2 == 0 || u <= 0)
+        return std::hypot(double(px), double(py));
+    if (u >= 1)
+        return std::hypot(double(Wide(p.x) - b.x), double(Wide(p.y) - b.y));
+    const Wide cross = dx * py - dy * px;
+    return std::fabs(double(cross)) / std::sqrt(len2);
 }
 
 inline DPt ToD(Pt p)
 {
-    return {static_cast<long double>(p.x), static_cast<long double>(p.y)};
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
 /// Distance between the closed segments ab and cd.
-inline long double SegmentSegmentDistance(DPt a, DPt b, DPt c, DPt d)
+inline double SegmentSegmentDistance(DPt a, DPt b, DPt c, DPt d)
 {
     // Segments that cross have distance 0; otherwise the minimum is at an end point.
     auto orient = [](DPt o, DPt p, DPt q)
     {
-        long double v = (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+        double v = (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
         return v > 0 ? 1 : (v < 0 ? -1 : 0);
     };
     if (orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0)
@@ -221,17 +243,17 @@ inline Wide TwiceArea(const PolygonInput& input, int group)
     return sum;
 }
 
-inline long double Perimeter(const PolygonInput& input, int group)
+inline double Perimeter(const PolygonInput& input, int group)
 {
-    long double sum = 0;
+    double sum = 0;
     for (const Polygon& poly : input.polygons)
     {
         if (poly.group != group || poly.points.size() < 2)
             continue;
         for (std::size_t i = 0; i < poly.points.size(); ++i)
         {
-            DPt b = ToD(poly.points[i]), e = ToD(poly.points[(i + 1) % poly.points.size()]);
-            sum += std::hypot(e.x - b.x, e.y - b.y);
+            Pt b = poly.points[i], e = poly.points[(i + 1) % poly.points.size()];
+            sum += std::hypot(double(Wide(e.x) - b.x), double(Wide(e.y) - b.y));
         }
     }
     return sum;
@@ -244,7 +266,7 @@ inline int WindingNumber(const std::vector<Pt>& pts, DPt p)
     for (std::size_t i = 0; i < pts.size(); ++i)
     {
         DPt a = ToD(pts[i]), b = ToD(pts[(i + 1) % pts.size()]);
-        long double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+        double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
         if (a.y <= p.y)
         {
             if (b.y > p.y && side > 0)
@@ -327,11 +349,11 @@ inline bool IsSimple(const std::vector<Pt>& pts)
 struct Tolerance
 {
     /// A node closer than this to the interior of a link it does not belong to is a fault.
-    long double nodeToLink = 0;
+    double nodeToLink = 0;
     /// Allowed change of each group's area, per unit of the group's input perimeter.
-    long double areaPerLength = 0;
+    double areaPerLength = 0;
     /// A node further than this from every input edge has strayed (0: not checked).
-    long double nodeStray = 0;
+    double nodeStray = 0;
 };
 
 /// Everything that is wrong with a graph after CalculateCrossings(marge) of input, one line per
@@ -415,9 +437,8 @@ inline std::vector<std::string> CheckPlanar(Graph* graph, const PolygonInput& in
         {
             if (n == s.bn || n == s.en)
                 continue;
-            long double t;
-            long double d = SegmentDistance({(long double)n->XCoord(), (long double)n->YCoord()},
-                                            ToD(s.b), ToD(s.e), &t);
+            double t;
+            double d = SegmentDistance(Pt{n->XCoord(), n->YCoord()}, s.b, s.e, &t);
             if (t > 0 && t < 1 && d < tol.nodeToLink)
                 if (bad++ < kMaxPerKind)
                     faults.push_back(
@@ -432,13 +453,13 @@ inline std::vector<std::string> CheckPlanar(Graph* graph, const PolygonInput& in
         bad = 0;
         for (const Node* n : nodes)
         {
-            DPt p = {(long double)n->XCoord(), (long double)n->YCoord()};
-            long double nearest = -1;
+            Pt p = {n->XCoord(), n->YCoord()};
+            double nearest = -1;
             for (const Polygon& poly : input.polygons)
                 for (std::size_t i = 0; poly.points.size() >= 2 && i < poly.points.size(); ++i)
                 {
-                    long double d = SegmentDistance(p, ToD(poly.points[i]),
-                                                    ToD(poly.points[(i + 1) % poly.points.size()]));
+                    double d = SegmentDistance(p, poly.points[i],
+                                               poly.points[(i + 1) % poly.points.size()]);
                     if (nearest < 0 || d < nearest)
                         nearest = d;
                 }
@@ -453,12 +474,12 @@ inline std::vector<std::string> CheckPlanar(Graph* graph, const PolygonInput& in
     {
         const Wide before = TwiceArea(input, group);
         const Wide after = TwiceArea(segs, group);
-        const long double change = std::fabs((long double)(after - before)) / 2;
-        const long double allowed = tol.areaPerLength * Perimeter(input, group) + 1;
+        const double change = std::fabs(double(after - before)) / 2;
+        const double allowed = tol.areaPerLength * Perimeter(input, group) + 1;
         if (change > allowed)
             faults.push_back(Format("area of group %lld changed by ", group) + Real(change) +
-                             " from " + Real((long double)before / 2) + " (allowed " +
-                             Real(allowed) + ")");
+                             " from " + Real(double(before) / 2) + " (allowed " + Real(allowed) +
+                             ")");
     }
     return faults;
 }
@@ -478,8 +499,8 @@ struct SideFlagStats
 /// the way to it from the link's middle meets no other link of planar, and when it lies further
 /// than clearance from every input edge, so that the snapping cannot have changed its side.
 inline SideFlagStats CheckSideFlags(Graph* prepared, const std::vector<Seg>& planarSegs,
-                                    const PolygonInput& input, bool winding, long double distance,
-                                    long double clearance)
+                                    const PolygonInput& input, bool winding, double distance,
+                                    double clearance)
 {
     SideFlagStats stats;
     std::vector<std::pair<DPt, DPt>> edges;
@@ -508,7 +529,7 @@ inline SideFlagStats CheckSideFlags(Graph* prepared, const std::vector<Seg>& pla
         Pt b = {link->GetBeginNode()->XCoord(), link->GetBeginNode()->YCoord()};
         Pt e = {link->GetEndNode()->XCoord(), link->GetEndNode()->YCoord()};
         DPt db = ToD(b), de = ToD(e);
-        long double len = std::hypot(de.x - db.x, de.y - db.y);
+        double len = std::hypot(de.x - db.x, de.y - db.y);
         DPt mid = {(db.x + de.x) / 2, (db.y + de.y) / 2};
         // Left of a link walking from begin to end, with y upward.
         DPt normal = {-(de.y - db.y) / len, (de.x - db.x) / len};

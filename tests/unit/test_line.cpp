@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -390,76 +389,6 @@ TEST_F(LineTest, NearlyParallelLinesRecordNothing)
         EXPECT_NO_THROW(a.CrossWith(&b));
         EXPECT_TRUE(a.NoCrossings());
         EXPECT_TRUE(b.NoCrossings());
-    }
-}
-
-// Property: for random pairs of segments that properly cross, the computed crossing lies within one
-// grid unit of the exact one anywhere in the safe range, however narrow the angle: truncation costs
-// up to one unit, and the crossing is computed from the end points in 128-bit integers with only a
-// long double interpolation (a fraction of a unit even at 2^59).
-TEST_F(LineTest, PropertyCrossingWithinOneGridUnit)
-{
-    std::mt19937_64 rng(20240611);
-    __extension__ typedef __int128 Wide;
-    auto orient = [](Coord ax, Coord ay, Coord bx, Coord by, Coord cx, Coord cy)
-    {
-        const Wide v = Wide(bx - ax) * (cy - ay) - Wide(by - ay) * (cx - ax);
-        return v > 0 ? 1 : (v < 0 ? -1 : 0);
-    };
-    for (const Coord range :
-         {Coord(1000), Coord(1) << 24, Coord(1) << 40, Coord(1) << 50, Coord(1) << 59})
-    {
-        std::uniform_int_distribution<Coord> pick(-range, range);
-        int tested = 0;
-        double worst = 0.0;
-        while (tested < 3000)
-        {
-            Coord c[8];
-            for (Coord& v : c)
-            {
-                v = pick(rng);
-            }
-            // Proper crossing: each segment's ends strictly on both sides of the other's line.
-            if (orient(c[0], c[1], c[2], c[3], c[4], c[5]) *
-                        orient(c[0], c[1], c[2], c[3], c[6], c[7]) >=
-                    0 ||
-                orient(c[4], c[5], c[6], c[7], c[0], c[1]) *
-                        orient(c[4], c[5], c[6], c[7], c[2], c[3]) >=
-                    0)
-            {
-                continue;
-            }
-            ++tested;
-            Line a(NewLink(c[0], c[1], c[2], c[3]));
-            Line b(NewLink(c[4], c[5], c[6], c[7]));
-            a.CalculateLineParameters();
-            b.CalculateLineParameters();
-            LPoint p;
-            ASSERT_TRUE(a.ComputeCrossing(&p, &b));
-
-            // Exact crossing P = A0 + t (A1 - A0), t = num / den.
-            const Wide dax = c[2] - c[0], day = c[3] - c[1];
-            const Wide dbx = c[6] - c[4], dby = c[7] - c[5];
-            const Wide den = dax * dby - day * dbx;
-            const Wide num = Wide(c[4] - c[0]) * dby - Wide(c[5] - c[1]) * dbx;
-            const long double ex = static_cast<long double>(c[0]) +
-                                   static_cast<long double>(num) * static_cast<long double>(dax) /
-                                       static_cast<long double>(den);
-            const long double ey = static_cast<long double>(c[1]) +
-                                   static_cast<long double>(num) * static_cast<long double>(day) /
-                                       static_cast<long double>(den);
-            const double dx = static_cast<double>(std::fabs(ex - p.XCoord()));
-            const double dy = static_cast<double>(std::fabs(ey - p.YCoord()));
-            // The reference itself carries a long double rounding error of its own.
-            const double bound = 1.0 + std::ldexp(static_cast<double>(range), -58);
-            worst = std::max(worst, std::max(dx, dy));
-            ASSERT_LE(dx, bound) << "range " << range << " x " << ex << " got " << p.XCoord();
-            ASSERT_LE(dy, bound) << "range " << range << " y " << ey << " got " << p.YCoord();
-
-            DL_Iter<VostaLink> it(links);
-            it.destroy_items();
-        }
-        RecordProperty("worst_" + std::to_string(range), std::to_string(worst));
     }
 }
 

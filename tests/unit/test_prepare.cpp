@@ -387,8 +387,8 @@ TEST_P(NodeClusterTest, NodesExactlyMargeApartDoNotCycle)
     graph = planar::BuildGraph(input);
     graph->CalculateCrossings(m);
     planar::Tolerance tol;
-    tol.nodeToLink = static_cast<long double>(m) / std::sqrt(2.0L) - 1;
-    tol.areaPerLength = 4 * static_cast<long double>(m) + 4;
+    tol.nodeToLink = static_cast<double>(m) / std::sqrt(2.0) - 1;
+    tol.areaPerLength = 4 * static_cast<double>(m) + 4;
     EXPECT_EQ(planar::CheckPlanar(graph, input, m, tol), std::vector<std::string>{});
 }
 
