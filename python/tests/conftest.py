@@ -69,9 +69,11 @@ def assert_oriented(geom):
 
 def random_star(rng, cx, cy, radius, vertices):
     """A star-shaped (so simple) polygon around (cx, cy)."""
-    angles = sorted(rng.uniform(0, 2 * math.pi) for _ in range(vertices))
-    return Polygon([(cx + radius * rng.uniform(0.3, 1.0) * math.cos(a),
-                     cy + radius * rng.uniform(0.3, 1.0) * math.sin(a)) for a in angles])
+    # Angles one step apart give every vertex its own sector, so no edge passes the centre.
+    step = 2 * math.pi / vertices
+    angles = [step * (k + rng.uniform(0.05, 0.95)) for k in range(vertices)]
+    radii = [radius * rng.uniform(0.3, 1.0) for _ in range(vertices)]
+    return Polygon([(cx + r * math.cos(a), cy + r * math.sin(a)) for a, r in zip(angles, radii)])
 
 
 def random_layer(seed, count, size=100.0, radius=(1.0, 6.0), vertices=(5, 12)):

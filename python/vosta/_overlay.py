@@ -82,7 +82,10 @@ def _frame_intersection(df1, df2, idx1, idx2, geoms):
                         right_index=True)
     inter = inter.merge(df2.drop(df2._geometry_column_name, axis=1), left_on="__idx2",
                         right_index=True, suffixes=("_1", "_2"))
-    return GeoDataFrame(inter, geometry=_geoseries(geoms, inter.index, df1.crs), crs=df1.crs)
+    # The merges keep the pairs' positions as the index (in an order of their own): the
+    # geometries join by that label, as geopandas joins them.
+    return GeoDataFrame(inter, geometry=_geoseries(geoms, pd.RangeIndex(len(geoms)), df1.crs),
+                        crs=df1.crs)
 
 
 def _empty_intersection(df1, df2, with_ids):
