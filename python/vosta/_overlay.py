@@ -182,8 +182,9 @@ def overlay(df1, df2, how="intersection", *, threads=None, **options):
     dtypes and rows), with every geometry computed by the engine.
 
     - ``intersection``: one row per pair of features whose intersection has area, with the
-      columns of both (clashing names get the suffixes ``_1`` and ``_2``), in the order of the
-      first frame's rows and, within one, of the second's.
+      columns of both (clashing names get the suffixes ``_1`` and ``_2``), in geopandas' order:
+      the pairs sorted by df1's row and then df2's, then grouped (stably) by df2's feature, the
+      groups in the order in which their feature first appears.
     - ``difference``: each feature of df1 less every feature of df2, in df1's order; features
       left empty are dropped.
     - ``symmetric_difference``: the differences of df1's features (df1's order) followed by

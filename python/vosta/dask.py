@@ -20,7 +20,7 @@ import math
 
 import numpy as np
 
-from . import _options, _overlay, _threads, _vosta
+from . import _options, _overlay, _vosta
 
 
 def _read_layer(layer, name):
