@@ -2,10 +2,6 @@
 // exit status and log checked. Each run happens in a fresh temporary directory.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,18 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "program_run.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 
 namespace
 {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct ConsoleRun
 {
@@ -41,48 +31,22 @@ struct ConsoleRun
 };
 
 // Runs the console with input as its standard input, in a new temporary directory. A run that
-// takes more than a minute is killed (SIGALRM survives the exec), so a console that loops on end
-// of input fails instead of hanging the suite.
+// takes more than a minute is killed, so a console that loops on end of input fails instead of
+// hanging the suite.
 ConsoleRun RunConsole(const std::string& input)
 {
-    char pattern[] = "console_run_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr)
+    const ScratchDir dir(false);
+    if (!dir.Valid())
     {
-        ADD_FAILURE() << "mkdtemp failed";
+        ADD_FAILURE() << "no scratch directory";
         return ConsoleRun();
     }
-    const std::filesystem::path dir = std::filesystem::absolute(pattern);
-    std::ofstream(dir / "input") << input;
-
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        if (::chdir(dir.c_str()) != 0)
-        {
-            ::_exit(126);
-        }
-        const int in = ::open("input", O_RDONLY);
-        const int out = ::open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0)
-        {
-            ::_exit(126);
-        }
-        ::alarm(60);
-        ::execl(VOSTA_TEST_CONSOLE_PATH, VOSTA_TEST_CONSOLE_PATH, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const ProgramRun program = RunProgram({VOSTA_TEST_CONSOLE_PATH}, dir.Dir(), input);
     ConsoleRun run;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    {
-        run.status = WEXITSTATUS(status);
-    }
-    run.out = ReadFile(dir / "stdout");
-    run.err = ReadFile(dir / "stderr");
-    run.log = ReadFile(dir / "vosta.log");
-    std::filesystem::remove_all(dir);
+    run.status = program.status;
+    run.out = program.out;
+    run.err = program.err;
+    run.log = ReadWholeFile(dir.Path("vosta.log"));
     return run;
 }
 

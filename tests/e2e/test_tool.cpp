@@ -4,27 +4,23 @@
 //
 // Golden files live in tests/data/tool/<case>.expected. Run with VOSTA_UPDATE_GOLDEN=1 to rewrite
 // them after a deliberate change of the output (and check the new ones by hand).
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "polygon_set.h"
+#include "program_run.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 #include "wkt.h"
 
@@ -56,10 +52,7 @@ std::string SamplePath(const std::string& name)
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWholeFile(path);
 }
 
 bool Exists(const std::string& path)
@@ -74,117 +67,28 @@ void WriteFile(const std::string& path, const std::string& text)
     out << text;
 }
 
-struct RunResult
-{
-    int status = -1;  // exit status, or -1 when the tool did not exit normally
-    std::string out;
-    std::string err;
-};
+using RunResult = ProgramRun;
 
 /// A scratch directory per test in which the tool runs; removed with everything in it.
 class ToolTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") +
-                              "/vosta_tool_test.XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir = name.data();
-    }
+    void SetUp() override { ASSERT_TRUE(scratch.Valid()); }
 
-    void TearDown() override
-    {
-        for (const std::string& entry : Entries())
-        {
-            std::remove((dir + "/" + entry).c_str());
-        }
-        rmdir(dir.c_str());
-    }
-
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::string Path(const std::string& name) const { return scratch.Path(name); }
 
     /// The names in the scratch directory.
-    std::set<std::string> Entries() const
-    {
-        std::set<std::string> names;
-        DIR* d = opendir(dir.c_str());
-        if (d == nullptr)
-        {
-            return names;
-        }
-        while (dirent* e = readdir(d))
-        {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..")
-            {
-                names.insert(n);
-            }
-        }
-        closedir(d);
-        return names;
-    }
+    std::set<std::string> Entries() const { return scratch.Entries(); }
 
     /// Runs the tool in the scratch directory with args, feeding input on its standard input.
     RunResult Run(const std::vector<std::string>& args, const std::string& input = "")
     {
-        const std::string in = Path(".stdin"), out = Path(".stdout"), err = Path(".stderr");
-        WriteFile(in, input);
-        std::vector<std::string> argv_strings = {VOSTA_TOOL_PATH};
-        argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argv_strings)
-        {
-            argv.push_back(&a[0]);
-        }
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            const int fin = open(in.c_str(), O_RDONLY);
-            const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fin < 0 || fout < 0 || ferr < 0 || chdir(dir.c_str()) != 0 || dup2(fin, 0) < 0 ||
-                dup2(fout, 1) < 0 || dup2(ferr, 2) < 0)
-            {
-                _exit(127);
-            }
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        RunResult result;
-        if (pid < 0)
-        {
-            ADD_FAILURE() << "fork failed";
-            return result;
-        }
-        // A run that hangs is stopped after a minute rather than holding the test suite.
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitpid(pid, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the tool did not finish within a minute";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadFile(out);
-        result.err = ReadFile(err);
-        std::remove(in.c_str());
-        std::remove(out.c_str());
-        std::remove(err.c_str());
-        return result;
+        std::vector<std::string> argv = {VOSTA_TOOL_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProgram(argv, scratch.Dir(), input);
     }
 
-    std::string dir;
+    ScratchDir scratch{false};
 };
 
 std::size_t HoleCount(const vosta::PolygonSet& set)

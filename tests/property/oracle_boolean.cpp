@@ -3,7 +3,7 @@
 // Seeded random inputs of several families go to the engine through its API and to Boost.Geometry
 // (union_, intersection, sym_difference, difference on multi-polygons). The results must agree in
 // area (outer minus holes) and in the number of outer contours and holes; every engine result must
-// also pass the checks of boolean_cases.h (closed cycles, orientation against the inhole flags,
+// also pass the checks of boolean_checks.h (closed cycles, orientation against the inhole flags,
 // bridges exactly where the reverse link lies in the same contour, no crossings).
 //
 // Fill rules: under the even-odd rule a polygon with holes enters as separate polygons of one group
@@ -244,7 +244,7 @@ BMulti GroupRegion(const std::vector<Shape>& shapes, double scale, bool winding)
     return region;
 }
 
-// Counts of the Boost result, taken as the engine's are (boolean_cases.h). Boost.Geometry may hand
+// Counts of the Boost result, taken as the engine's are (boolean_checks.h). Boost.Geometry may hand
 // out a ring with a corner on one of its own sides, or a hole that runs along a side of its outer
 // ring; the sides are therefore split at every corner of the result that lies on them (within
 // rounding) before they are put on the grid.

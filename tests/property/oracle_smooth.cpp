@@ -51,18 +51,6 @@ void AddContour(Graph* graph, const std::vector<P>& points)
     ::AddContour(graph, grid);
 }
 
-// The contour in walk order, or empty when the graph is not one closed contour with two links at
-// every node.
-std::vector<P> Walk(Graph* graph)
-{
-    std::vector<P> out;
-    for (const LPoint& p : ContourWalk(graph))
-    {
-        out.push_back({p.XCoord(), p.YCoord()});
-    }
-    return out;
-}
-
 BPolygon ToBoost(const std::vector<P>& ring)
 {
     BPolygon polygon;
@@ -242,7 +230,7 @@ TEST_P(SmoothOracle, ClosedFewerVerticesAndAreaWithinTheDeviation)
                 {
                     break;  // the graph list drops it
                 }
-                ASSERT_FALSE(Walk(&graph).empty()) << "not one closed contour";
+                ASSERT_FALSE(ContourWalkOf<P>(&graph).empty()) << "not one closed contour";
             }
             if (graph.LinkCount() < 3)
             {
@@ -251,7 +239,7 @@ TEST_P(SmoothOracle, ClosedFewerVerticesAndAreaWithinTheDeviation)
                           double(aber) * Perimeter(input) + 2.0 * Perimeter(input));
                 continue;
             }
-            const std::vector<P> result = Walk(&graph);
+            const std::vector<P> result = ContourWalkOf<P>(&graph);
             ASSERT_FALSE(result.empty());
             const BPolygon before = ToBoost(input);
             const BPolygon after = ToBoost(result);

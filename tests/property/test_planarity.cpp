@@ -23,6 +23,7 @@
 #include "link.h"
 #include "planar_check.h"
 #include "point.h"
+#include "recording_engine.h"
 #include "test_support.h"
 
 namespace
@@ -32,15 +33,11 @@ using planar::PolygonInput;
 using planar::Pt;
 
 /// An engine that swallows its progress texts (hundreds of preparations run here).
-class QuietEngine : public Bool_Engine
+/// Counts the crossing passes ("intersect" progress texts).
+class QuietEngine : public RecordingEngine
 {
 public:
-    void ReportInfo(const char* text) override
-    {
-        if (std::string(text) == "intersect")
-            ++intersectPasses;
-    }
-    int intersectPasses = 0;
+    int IntersectPasses() const { return InfoCount("intersect"); }
 };
 
 int EnvInt(const char* name, int fallback)
@@ -423,10 +420,10 @@ protected:
             if (only >= 0 && verbose)
                 std::printf("marge %lld, %s\n%s", static_cast<long long>(marge),
                             c.winding ? "winding" : "even-odd", Describe(c.input).c_str());
-            engine->intersectPasses = 0;
+            engine->infos.clear();
             std::vector<std::string> faults = CheckCase(c.input, marge, c.winding, total, build);
             // Two preparations per case, each with its rounds of crossing passes.
-            maxRounds = std::max(maxRounds, (engine->intersectPasses + 1) / 2);
+            maxRounds = std::max(maxRounds, (engine->IntersectPasses() + 1) / 2);
             if (!faults.empty())
             {
                 ++failures;
@@ -528,7 +525,7 @@ TEST_F(PlanarityTest, CheckerReportsFaults)
 /// CalculateCrossings of the polygons, then the planarity check; returns the number of rounds.
 int CrossingRounds(QuietEngine* engine, const PolygonInput& input, Coord marge)
 {
-    engine->intersectPasses = 0;
+    engine->infos.clear();
     Graph* graph = planar::BuildGraph(input);
     graph->CalculateCrossings(marge);
     planar::Tolerance tol;
@@ -536,7 +533,7 @@ int CrossingRounds(QuietEngine* engine, const PolygonInput& input, Coord marge)
     tol.areaPerLength = 4 * static_cast<double>(marge) + 4;
     EXPECT_EQ(planar::CheckPlanar(graph, input, marge, tol), std::vector<std::string>{});
     delete graph;
-    return engine->intersectPasses;
+    return engine->IntersectPasses();
 }
 
 // A link split at a node within the snapping distance bends onto it, and a crossing node merged

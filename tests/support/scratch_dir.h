@@ -3,37 +3,28 @@
 #ifndef VOSTA_TESTS_SCRATCH_DIR_H
 #define VOSTA_TESTS_SCRATCH_DIR_H
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <set>
 #include <string>
 
-/// Creates a fresh directory below the current one and makes it current; the destructor goes back
-/// and removes it with everything in it.
+/// Creates a fresh directory below the current one and, when enter is true, makes it current;
+/// the destructor goes back and removes it with everything in it.
 class ScratchDir
 {
 public:
-    ScratchDir()
-    {
-        std::string pattern = "scratch_XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-        {
-            _old = std::filesystem::current_path();
-            _dir = std::filesystem::absolute(pattern);
-            std::filesystem::current_path(_dir);
-        }
-    }
-    ~ScratchDir()
-    {
-        if (!_dir.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::current_path(_old, ignored);
-            std::filesystem::remove_all(_dir, ignored);
-        }
-    }
+    explicit ScratchDir(bool enter = true);
+    ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
+
+    /// False when the directory could not be made.
+    bool Valid() const { return !_dir.empty(); }
+    /// The directory, absolute.
+    std::string Dir() const { return _dir.string(); }
+    /// name in the directory.
+    std::string Path(const std::string& name) const { return (_dir / name).string(); }
+    /// The names in the directory.
+    std::set<std::string> Entries() const;
 
 private:
     std::filesystem::path _old;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,11 +260,17 @@ inline std::vector<LPoint> ContourWalk(Graph* graph)
     {
         return {};
     }
+    // A walk that meets a node again has closed a smaller cycle: the graph is several contours.
+    std::set<const Node*> walked;
     it.tohead();
     VostaLink* link = it.item();
     Node* node = link->GetBeginNode();
     for (int i = 0; i < graph->LinkCount(); ++i)
     {
+        if (!walked.insert(node).second)
+        {
+            return {};
+        }
         out.push_back(*node);
         node = link->OtherEnd(node);
         link = node->OtherLink(link);
@@ -271,6 +278,18 @@ inline std::vector<LPoint> ContourWalk(Graph* graph)
     if (node != it.item()->GetBeginNode())
     {
         return {};
+    }
+    return out;
+}
+
+/// ContourWalk with the points as Point{x, y}.
+template <class Point>
+std::vector<Point> ContourWalkOf(Graph* graph)
+{
+    std::vector<Point> out;
+    for (const LPoint& p : ContourWalk(graph))
+    {
+        out.push_back({p.XCoord(), p.YCoord()});
     }
     return out;
 }

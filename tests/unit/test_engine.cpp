@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -24,6 +25,8 @@
 #include "graph_list.h"
 #include "link.h"
 #include "node.h"
+#include "recording_engine.h"
+#include "scratch_dir.h"
 #include "test_support.h"
 
 namespace
@@ -49,32 +52,6 @@ bool FileExists(const char* name)
 // An engine that records its reports instead of printing them; the base reports are still
 // reachable through qualified calls. ReportFatal records and then behaves as the base one, unless
 // fatalReturns asks it to return (an override that forgets to throw).
-class RecordingEngine : public Bool_Engine
-{
-public:
-    RecordingEngine() = default;
-    explicit RecordingEngine(bool openLog) : Bool_Engine(openLog) {}
-
-    void ReportInfo(const char* text) override { infos.emplace_back(text); }
-    void ReportError(const char* text, const char* caption) override
-    {
-        errors.emplace_back(text, caption);
-    }
-    void ReportFatal(const char* text, const char* caption) override
-    {
-        fatals.emplace_back(text, caption);
-        if (!fatalReturns)
-        {
-            Bool_Engine::ReportFatal(text, caption);
-        }
-    }
-
-    std::vector<std::string> infos;
-    std::vector<std::pair<std::string, std::string>> errors;
-    std::vector<std::pair<std::string, std::string>> fatals;
-    bool fatalReturns = false;
-};
-
 typedef std::vector<std::pair<double, double>> Points;
 
 // Each test runs in a directory of its own (the engine writes "vosta.log" into the current
@@ -85,11 +62,8 @@ class EngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "engine_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = std::filesystem::absolute(pattern);
-        m_oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir);
+        scratch = std::make_unique<ScratchDir>();
+        ASSERT_TRUE(scratch->Valid());
         if (CreateEngineInSetUp())
         {
             engine = new RecordingEngine();
@@ -100,8 +74,7 @@ protected:
     void TearDown() override
     {
         delete engine;
-        std::filesystem::current_path(m_oldDir);
-        std::filesystem::remove_all(m_dir);
+        scratch.reset();
     }
 
     virtual bool CreateEngineInSetUp() const { return true; }
@@ -150,8 +123,7 @@ protected:
     RecordingEngine* engine = nullptr;
 
 private:
-    std::filesystem::path m_dir;
-    std::filesystem::path m_oldDir;
+    std::unique_ptr<ScratchDir> scratch;
 };
 
 const Points kSquareA = {{100, 100}, {-100, 100}, {-100, -100}, {100, -100}};
@@ -220,8 +192,8 @@ TEST_F(EngineTest, MargeFromInternalWithoutAGridIsRefused)
     engine->ConfigureMargeFromInternal(1099);
     EXPECT_EQ(engine->MargeSetting(), 0.1);
     EXPECT_EQ(engine->ErrorCount(), before + 1);
-    ASSERT_EQ(engine->errors.size(), 1u);
-    EXPECT_NE(engine->errors[0].first.find("m_GRID = 0"), std::string::npos);
+    ASSERT_EQ(engine->Errors().size(), 1u);
+    EXPECT_NE(engine->Errors()[0].text.find("m_GRID = 0"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -351,16 +323,15 @@ TEST_F(EngineTest, FreeReportFunctionsGoThroughTheOverridableReports)
     EngineError("error text", "error caption");
     EngineError("second", "caption");
     EXPECT_EQ(engine->infos, std::vector<std::string>{"info"});
-    ASSERT_EQ(engine->errors.size(), 2u);
-    EXPECT_EQ(engine->errors[0],
-              std::make_pair(std::string("error text"), std::string("error caption")));
+    ASSERT_EQ(engine->Errors().size(), 2u);
+    EXPECT_EQ(engine->Errors()[0], (Report{false, "error text", "error caption"}));
     EXPECT_EQ(engine->ErrorCount(), 2);
 
     // An override that returns does not let EngineFatal return.
     engine->fatalReturns = true;
     EXPECT_THROW(EngineFatal("fatal", "caption"), Bool_Engine_Error);
-    ASSERT_EQ(engine->fatals.size(), 1u);
-    EXPECT_EQ(engine->fatals[0].first, "fatal");
+    ASSERT_EQ(engine->Fatals().size(), 1u);
+    EXPECT_EQ(engine->Fatals()[0].text, "fatal");
 }
 
 TEST_F(EngineTest, ActiveEngineFollowsConstructionMakeCurrentAndDeletion)
@@ -371,8 +342,8 @@ TEST_F(EngineTest, ActiveEngineFollowsConstructionMakeCurrentAndDeletion)
     engine->MakeCurrent();
     EXPECT_EQ(g_ActiveEngine, engine);
     EngineError("to the first", "c");
-    EXPECT_EQ(engine->errors.size(), 1u);
-    EXPECT_TRUE(second->errors.empty());
+    EXPECT_EQ(engine->Errors().size(), 1u);
+    EXPECT_TRUE(second->Errors().empty());
     delete second;  // not the active one: stays
     EXPECT_EQ(g_ActiveEngine, engine);
     delete engine;  // the active one: no dangling pointer is left behind
@@ -468,9 +439,8 @@ TEST_P(WrongOperationTest, CodeAboveSevenIsFatalAndChangesNothing)
               "FATAL ERROR: Command Error\nWrong operation\n");
     EXPECT_EQ(ReadFile("vosta.log"),
               std::string(kSettingLines) + "FATAL ERROR:  Wrong operation\n");
-    ASSERT_EQ(engine->fatals.size(), 1u);
-    EXPECT_EQ(engine->fatals[0],
-              std::make_pair(std::string("Wrong operation"), std::string("Command Error")));
+    ASSERT_EQ(engine->Fatals().size(), 1u);
+    EXPECT_EQ(engine->Fatals()[0], (Report{true, "Wrong operation", "Command Error"}));
     EXPECT_EQ(ReadAll(), (std::vector<Points>{kSquareB, kSquareA}));
 }
 
@@ -503,9 +473,9 @@ TEST_P(BadSettingTest, OperationIsRefusedAndNothingChanges)
         EXPECT_FALSE(engine->ExecuteOperation(static_cast<Operation>(code))) << code;
         EXPECT_GT(engine->ErrorCount(), before);
     }
-    ASSERT_FALSE(engine->errors.empty());
-    EXPECT_NE(engine->errors[0].first.find(GetParam().named), std::string::npos)
-        << engine->errors[0].first;
+    ASSERT_FALSE(engine->Errors().empty());
+    EXPECT_NE(engine->Errors()[0].text.find(GetParam().named), std::string::npos)
+        << engine->Errors()[0].text;
     EXPECT_EQ(GraphCount(), 2);
     EXPECT_TRUE(engine->infos.empty());  // no operation started
     ConfigureTestSettings(engine);
@@ -717,9 +687,9 @@ TEST_P(BadPointTest, IsRefusedReportedAndTheOpenPolygonKept)
     ASSERT_TRUE(engine->AddInputPoint(1, 1));
     EXPECT_FALSE(engine->AddInputPoint(GetParam().x, GetParam().y));
     EXPECT_EQ(engine->ErrorCount(), 1);
-    ASSERT_EQ(engine->errors.size(), 1u);
-    EXPECT_NE(engine->errors[0].first.find(GetParam().named), std::string::npos)
-        << engine->errors[0].first;
+    ASSERT_EQ(engine->Errors().size(), 1u);
+    EXPECT_NE(engine->Errors()[0].text.find(GetParam().named), std::string::npos)
+        << engine->Errors()[0].text;
     ASSERT_TRUE(engine->AddInputPoint(2, 1));
     ASSERT_TRUE(engine->AddInputPoint(2, 2));
     ASSERT_TRUE(engine->EndInputPolygon());
@@ -1049,7 +1019,7 @@ TEST_F(EngineTest, RandomCallSequencesEndCleanly)
         }
         // Every counted error was reported; once the sequence is over, the input can be closed
         // and every remaining graph read, which empties the list.
-        EXPECT_EQ(engine->ErrorCount(), static_cast<int>(engine->errors.size()));
+        EXPECT_EQ(engine->ErrorCount(), static_cast<int>(engine->Errors().size()));
         ConfigureTestSettings(engine);
         engine->EndResultPolygon();
         engine->EndInputPolygon();

@@ -335,11 +335,11 @@ TEST_F(ConsoleSquaresTest, ReportedErrorMakesTheOperationFailAndKeepsItsResult)
         const auto result = ReadAll(engine);
 
         EnterSquares();
-        engine->errors.clear();
+        engine->reports.clear();
         engine->reportAt = "Linking Holes";
         EXPECT_FALSE(engine->ExecuteOperation(static_cast<Operation>(op)));
         engine->reportAt.clear();
-        EXPECT_EQ((std::vector<std::string>{"graph: probleem"}), engine->errors);
+        EXPECT_EQ((std::vector<std::string>{"graph: probleem"}), engine->ErrorLines());
         EXPECT_EQ(infos, engine->infos);
         EXPECT_EQ(result, ReadAll(engine));
     }
@@ -443,7 +443,7 @@ TEST_F(ExtractTest, OpenChainIsReportedAndDropped)
 
     EXPECT_EQ(
         (std::vector<std::string>{"graph: no next (endpoint != beginpoint)", "graph: probleem"}),
-        engine->errors);
+        engine->ErrorLines());
     ASSERT_EQ(4, g->LinkCount());
     for (VostaLink* link : Links(g))
     {
@@ -473,7 +473,7 @@ TEST_F(ExtractTest, DeadEndAtAJunctionLeavesTheFirstLinkAlone)
     EXPECT_EQ(q, first->GetEndNode());
     EXPECT_EQ(2, q->LinkCount());
     EXPECT_TRUE(first->GetMark());  // the chain is open
-    EXPECT_EQ("graph: probleem", engine->errors.back());
+    EXPECT_EQ("graph: probleem", engine->ErrorLines().back());
 }
 
 TEST_F(ExtractTest, StartNodeWithoutFreeLinkThrowsWithItsPosition)

@@ -11,28 +11,15 @@
 #include "linked_list.h"
 #include "node.h"
 #include "point.h"
+#include "recording_engine.h"
 #include "test_support.h"
 
 namespace
 {
 
 // An engine that remembers the last fatal report before the base class throws.
-class RecordingEngine : public Bool_Engine
-{
-public:
-    void ReportFatal(const char* text, const char* caption) override
-    {
-        fatal_text = text;
-        fatal_caption = caption;
-        Bool_Engine::ReportFatal(text, caption);
-    }
-
-    std::string fatal_text;
-    std::string fatal_caption;
-};
-
 // Crossing nodes that never reach a link are handed over with Adopt.
-class LineTest : public LinkOwnerFixture<RecordingEngine>
+class LineTest : public LinkOwnerFixture<ForwardingEngine>
 {
 protected:
     Node* NewNode(Coord x, Coord y) { return Loose(x, y); }
@@ -171,8 +158,8 @@ TEST_F(LineTest, ZeroLengthLinkIsFatal)
 {
     Line line(NewLink(7, 7, 7, 7));  // two node objects at one place
     EXPECT_THROW(line.CalculateLineParameters(), Bool_Engine_Error);
-    EXPECT_EQ(engine->fatal_text, "length = 0");
-    EXPECT_EQ(engine->fatal_caption, "CalculateLineParameters");
+    ASSERT_FALSE(engine->Fatals().empty());
+    EXPECT_EQ(engine->Fatals().back(), (Report{true, "length = 0", "CalculateLineParameters"}));
 }
 
 TEST_F(LineTest, OneUnitDiagonalLinkIsUsable)
@@ -365,8 +352,8 @@ TEST_F(LineTest, ParallelLines)
     EXPECT_EQ(p, LPoint(1, 2));
 
     EXPECT_THROW(a.CrossWith(&b), Bool_Engine_Error);
-    EXPECT_EQ(engine->fatal_text, "colliniar lines");
-    EXPECT_EQ(engine->fatal_caption, "line");
+    ASSERT_FALSE(engine->Fatals().empty());
+    EXPECT_EQ(engine->Fatals().back(), (Report{true, "colliniar lines", "line"}));
     EXPECT_TRUE(a.NoCrossings());
     EXPECT_TRUE(b.NoCrossings());
 }

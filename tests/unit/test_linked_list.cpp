@@ -14,6 +14,7 @@
 
 #include "engine.h"
 #include "linked_list.h"
+#include "recording_engine.h"
 #include "test_support.h"
 
 namespace
@@ -25,28 +26,12 @@ struct Item
     void Bump() { ++key; }
 };
 
-/// A report as the engine received it.
-struct Report
-{
-    bool fatal;
-    std::string text;
-    std::string caption;
-};
-
 /// An engine that keeps every fatal and survivable report; EngineFatal throws after ReportFatal
 /// returns, so the list code still sees the throw.
-class RecordingEngine : public Bool_Engine
+class ListEngine : public RecordingEngine
 {
 public:
-    void ReportFatal(const char* text, const char* caption) override
-    {
-        reports.push_back({true, text, caption});
-    }
-    void ReportError(const char* text, const char* caption) override
-    {
-        reports.push_back({false, text, caption});
-    }
-    std::vector<Report> reports;
+    ListEngine() { fatalReturns = true; }
 };
 
 /// Gives tests access to the guard count, to provoke the destructor faults.
@@ -94,7 +79,7 @@ std::vector<int> Keys(DL_List<Item>* list)
     return forward;
 }
 
-class ListTest : public EngineFixture<RecordingEngine>
+class ListTest : public EngineFixture<ListEngine>
 {
 protected:
     void SetUp() override

@@ -20,6 +20,7 @@
 #include "node.h"
 #include "point.h"
 #include "polygon_set.h"
+#include "recording_engine.h"
 #include "scratch_dir.h"
 #include "test_support.h"
 
@@ -27,69 +28,11 @@ namespace
 {
 
 // Remembers every progress text and reported error before the base class handles it.
-class RecordingEngine : public Bool_Engine
-{
-public:
-    void ReportInfo(const char* text) override
-    {
-        infos.push_back(text);
-        Bool_Engine::ReportInfo(text);
-    }
-    void ReportError(const char* text, const char* caption) override
-    {
-        errors.push_back(text);
-        Bool_Engine::ReportError(text, caption);
-    }
-
-    std::vector<std::string> infos;
-    std::vector<std::string> errors;
-};
-
 struct P
 {
     Coord x;
     Coord y;
 };
-
-// The nodes of a graph that forms one closed contour with two links at every node, in walk
-// order from the first link's begin node; empty when the graph is not such a contour.
-std::vector<P> WalkContour(Graph* graph)
-{
-    std::vector<P> out;
-    const std::vector<VostaLink*> links = LinksOf(graph);
-    if (links.empty())
-    {
-        return out;
-    }
-    std::set<const Node*> seen;
-    for (VostaLink* link : links)
-    {
-        for (Node* node : {link->GetBeginNode(), link->GetEndNode()})
-        {
-            if (node->LinkCount() != 2)
-            {
-                return {};
-            }
-        }
-    }
-    VostaLink* link = links.front();
-    Node* node = link->GetBeginNode();
-    for (std::size_t i = 0; i < links.size(); ++i)
-    {
-        if (!seen.insert(node).second)
-        {
-            return {};
-        }
-        out.push_back({node->XCoord(), node->YCoord()});
-        node = link->OtherEnd(node);
-        link = node->OtherLink(link);
-    }
-    if (node != links.front()->GetBeginNode())
-    {
-        return {};
-    }
-    return out;
-}
 
 // Twice the signed area of a walked contour (negative when clockwise, y up).
 double TwiceArea(const std::vector<P>& ring)
@@ -110,7 +53,7 @@ double Distance(P a, P b)
     return std::hypot(double(a.x - b.x), double(a.y - b.y));
 }
 
-class OffsetTest : public EngineFixture<RecordingEngine>
+class OffsetTest : public EngineFixture<ForwardingEngine>
 {
 protected:
     // First member: the engine writes its log into the scratch directory, removed last.
@@ -141,7 +84,7 @@ protected:
         DL_Iter<Graph> it(engine->GetGraphList());
         for (it.tohead(); !it.hitroot(); it++)
         {
-            EXPECT_FALSE(WalkContour(it.item()).empty()) << "result graph is not one contour";
+            EXPECT_FALSE(ContourWalkOf<P>(it.item()).empty()) << "result graph is not one contour";
         }
         it.Unattach();
         while (engine->BeginResultPolygon())
@@ -495,7 +438,7 @@ TEST_F(CornerTest, CapsCloseOnePieceOfBand)
     Node* rightEnd = nullptr;
     leftEdge.StartCap(&top, leftEnd, rightEnd, 1000.0, &ring);
     top.EndCap(&right, leftEnd, rightEnd, 1000.0, &ring);
-    const std::vector<P> walk = WalkContour(&ring);
+    const std::vector<P> walk = ContourWalkOf<P>(&ring);
     ASSERT_FALSE(walk.empty());
     for (const P& p : walk)
     {
@@ -526,7 +469,7 @@ TEST_F(OffsetTest, TraceRingAroundASquareGivesOneClosedBand)
     GraphList rings;
     square.TraceRing(&rings, 2000.0);
     ASSERT_EQ(rings.count(), 1);
-    const std::vector<P> walk = WalkContour(rings.frontitem());
+    const std::vector<P> walk = ContourWalkOf<P>(rings.frontitem());
     ASSERT_FALSE(walk.empty());
     for (const P& p : walk)
     {
@@ -557,7 +500,7 @@ TEST_F(OffsetTest, TraceRingCutsTheBandWhereTheInnerSideHasNoRoom)
     DL_Iter<Graph> it(&rings);
     for (it.tohead(); !it.hitroot(); it++)
     {
-        EXPECT_FALSE(WalkContour(it.item()).empty());
+        EXPECT_FALSE(ContourWalkOf<P>(it.item()).empty());
     }
 }
 
@@ -576,7 +519,7 @@ TEST_F(OffsetTest, TraceRingUnitesASmallPieceWithTheRingBefore)
     DL_Iter<Graph> it(&rings);
     for (it.tohead(); !it.hitroot(); it++)
     {
-        const std::vector<P> walk = WalkContour(it.item());
+        const std::vector<P> walk = ContourWalkOf<P>(it.item());
         ASSERT_FALSE(walk.empty());
         EXPECT_LT(TwiceArea(walk), 0.0);  // clockwise
     }
@@ -596,7 +539,7 @@ TEST_F(OffsetTest, CorrectionGrowsTheTestSquares)
     EXPECT_TRUE(HasCorners(result[0], 150.0));
     EXPECT_TRUE(OnSquare(result[1], 200.0));
     EXPECT_TRUE(HasCorners(result[1], 200.0));
-    EXPECT_TRUE(engine->errors.empty());
+    EXPECT_TRUE(engine->Errors().empty());
 
     const std::vector<std::string> log = LogLines();
     ASSERT_GE(log.size(), 9u);
@@ -639,7 +582,7 @@ TEST_F(OffsetTest, RingsAroundTheTestSquares)
         DL_Iter<Graph> it(engine->GetGraphList());
         for (it.tohead(); !it.hitroot(); it++)
         {
-            EXPECT_FALSE(WalkContour(it.item()).empty());
+            EXPECT_FALSE(ContourWalkOf<P>(it.item()).empty());
         }
     }
     const vosta::PolygonSet rings = vosta::ReadResults(*engine);
@@ -730,9 +673,9 @@ TEST_F(OffsetTest, RingWidthBelowOneGridUnitIsReported)
         SCOPED_TRACE(factor);
         AddTestSquares();
         engine->ConfigureCorrectionFactor(factor);
-        engine->errors.clear();
+        engine->reports.clear();
         EXPECT_FALSE(engine->ExecuteOperation(OPER_MAKERING));
-        EXPECT_EQ(engine->errors.size(), 1u);
+        EXPECT_EQ(engine->Errors().size(), 1u);
         const auto result = ReadRaw();
         ASSERT_EQ(result.size(), 2u);
         EXPECT_EQ(result[0].size(), 4u);

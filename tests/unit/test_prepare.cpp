@@ -17,6 +17,7 @@
 #include "node.h"
 #include "planar_check.h"
 #include "point.h"
+#include "recording_engine.h"
 #include "test_support.h"
 
 namespace
@@ -26,13 +27,6 @@ using planar::PolygonInput;
 using planar::Pt;
 
 /// An engine that keeps its progress texts instead of printing them.
-class RecordingEngine : public Bool_Engine
-{
-public:
-    void ReportInfo(const char* text) override { infos.push_back(text); }
-    std::vector<std::string> infos;
-};
-
 class PrepareTest : public EngineFixture<RecordingEngine>
 {
 protected:

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "boolean_cases.h"
+#include "boolean_checks.h"
 #include "engine.h"
 #include "graph.h"
 #include "graph_list.h"
