@@ -9,10 +9,54 @@
 #include "link.h"
 #include "node.h"
 
-Bool_Engine* g_ActiveEngine = nullptr;
+thread_local Bool_Engine* g_ActiveEngine = nullptr;
 
 namespace
 {
+
+// Makes an engine the active one of the thread for the lifetime of the scope and restores the
+// one before afterwards, also when an exception leaves. The open scopes of a thread form a stack,
+// so that an engine deleted while a call of another engine is running (from a report callback) is
+// taken out of the engines to be restored.
+class ActiveEngineScope
+{
+public:
+    explicit ActiveEngineScope(Bool_Engine* engine)
+        : m_previous(g_ActiveEngine), m_outer(t_innermost)
+    {
+        t_innermost = this;
+        g_ActiveEngine = engine;
+    }
+    ~ActiveEngineScope()
+    {
+        g_ActiveEngine = m_previous;
+        t_innermost = m_outer;
+    }
+    ActiveEngineScope(const ActiveEngineScope&) = delete;
+    ActiveEngineScope& operator=(const ActiveEngineScope&) = delete;
+
+    /// True while a call of some engine is running on this thread.
+    static bool AnyOpen() { return t_innermost != nullptr; }
+
+    /// No open scope will restore engine: it is being deleted.
+    static void Forget(const Bool_Engine* engine)
+    {
+        for (ActiveEngineScope* scope = t_innermost; scope != nullptr; scope = scope->m_outer)
+        {
+            if (scope->m_previous == engine)
+            {
+                scope->m_previous = nullptr;
+            }
+        }
+    }
+
+private:
+    Bool_Engine* m_previous;
+    ActiveEngineScope* m_outer;
+    static thread_local ActiveEngineScope* t_innermost;
+};
+
+thread_local ActiveEngineScope* ActiveEngineScope::t_innermost = nullptr;
 
 const char* const LOG_FILE_NAME = "vosta.log";
 const char* const NOT_SPECIFIED = "non specified";
@@ -65,6 +109,19 @@ void AllocateErrorTexts(char*& description, char*& caption)
         delete[] description;
         throw;
     }
+}
+
+// The error a fatal report throws: the fixed description and caption, and the report's own caption
+// and text as what().
+Bool_Engine_Error FatalReportError(const char* text, const char* caption)
+{
+    std::string message = TextOrEmpty(caption);
+    if (!message.empty())
+    {
+        message += ": ";
+    }
+    message += TextOrEmpty(text);
+    return Bool_Engine_Error(" Fatal Error", "Fatal Error", 9, 1, message.c_str());
 }
 
 // Removes graph from list without deleting it; the input and result graphs are normally at the
@@ -170,7 +227,7 @@ void EngineFatal(const char* text, const char* caption)
         g_ActiveEngine->ReportFatal(text, caption);
     }
     // An overriding ReportFatal may return; the caller still must not go on.
-    throw Bool_Engine_Error(" Fatal Error", "Fatal Error", 9, 1);
+    throw FatalReportError(text, caption);
 }
 
 void EngineError(const char* text, const char* caption)
@@ -196,7 +253,17 @@ void EngineInfo(const char* text)
 
 Bool_Engine_Error::Bool_Engine_Error(const char* description, const char* caption, int severity,
                                      int fatal)
-    : _description(nullptr), _caption(nullptr), _severity(severity), _fatal(fatal)
+    : Bool_Engine_Error(description, caption, severity, fatal, nullptr)
+{
+}
+
+Bool_Engine_Error::Bool_Engine_Error(const char* description, const char* caption, int severity,
+                                     int fatal, const char* message)
+    : _description(nullptr),
+      _caption(nullptr),
+      _severity(severity),
+      _fatal(fatal),
+      _message(TextOrEmpty(message))
 {
     AllocateErrorTexts(_description, _caption);
     CopyErrorText(_description, description);
@@ -204,7 +271,12 @@ Bool_Engine_Error::Bool_Engine_Error(const char* description, const char* captio
 }
 
 Bool_Engine_Error::Bool_Engine_Error(const Bool_Engine_Error& other)
-    : _description(nullptr), _caption(nullptr), _severity(other._severity), _fatal(other._fatal)
+    : std::exception(other),
+      _description(nullptr),
+      _caption(nullptr),
+      _severity(other._severity),
+      _fatal(other._fatal),
+      _message(other._message)
 {
     AllocateErrorTexts(_description, _caption);
     CopyErrorText(_description, other._description);
@@ -220,8 +292,14 @@ Bool_Engine_Error& Bool_Engine_Error::operator=(const Bool_Engine_Error& other)
         CopyErrorText(_caption, other._caption);
         _severity = other._severity;
         _fatal = other._fatal;
+        _message = other._message;
     }
     return *this;
+}
+
+const char* Bool_Engine_Error::what() const noexcept
+{
+    return _message.empty() ? _description : _message.c_str();
 }
 
 Bool_Engine_Error::~Bool_Engine_Error()
@@ -247,15 +325,32 @@ Bool_Engine::Bool_Engine(bool openLog)
       m_inputFirstNode(nullptr),
       m_logFile(nullptr)
 {
-    g_ActiveEngine = this;
+    // Inside another engine's call (a report callback that builds an engine of its own) the
+    // running engine stays active; the new one becomes active with each of its own calls.
+    if (!ActiveEngineScope::AnyOpen())
+    {
+        g_ActiveEngine = this;
+    }
     EnableLog(openLog);
 }
 
 // The first node of an open polygon with one point has no link yet, so its graph cannot delete
-// it. The active-engine pointer is cleared when it names this engine, so that a later report
-// finds no engine rather than a deleted one.
+// it. The graphs are deleted with this engine active (their lists report through it); afterwards
+// the active-engine pointer is cleared when it names this engine, so that a later report finds no
+// engine rather than a deleted one.
 Bool_Engine::~Bool_Engine()
 {
+    DeleteGraphs();
+    ActiveEngineScope::Forget(this);
+    if (g_ActiveEngine == this)
+    {
+        g_ActiveEngine = nullptr;
+    }
+}
+
+void Bool_Engine::DeleteGraphs()
+{
+    ActiveEngineScope active(this);
     if (m_logFile != nullptr)
     {
         std::fclose(m_logFile);
@@ -266,10 +361,7 @@ Bool_Engine::~Bool_Engine()
         delete m_inputFirstNode;
     }
     delete m_graphList;
-    if (g_ActiveEngine == this)
-    {
-        g_ActiveEngine = nullptr;
-    }
+    m_graphList = nullptr;
 }
 
 void Bool_Engine::MakeCurrent()
@@ -304,7 +396,7 @@ static void WriteErrorReport(Bool_Engine* engine, const char* text, const char* 
 void Bool_Engine::ReportFatal(const char* text, const char* caption)
 {
     WriteErrorReport(this, text, caption);
-    throw Bool_Engine_Error(" Fatal Error", "Fatal Error", 9, 1);
+    throw FatalReportError(text, caption);
 }
 
 void Bool_Engine::ReportError(const char* text, const char* caption)
@@ -372,6 +464,7 @@ void Bool_Engine::ConfigureUseWinding(bool usewinding)
 // division is not defined: the setting is then left unchanged and the call reported.
 void Bool_Engine::ConfigureMargeFromInternal(Coord m)
 {
+    ActiveEngineScope active(this);
     if (m_GRID < 1)
     {
         char text[120];
@@ -539,6 +632,7 @@ void Bool_Engine::LogValue(const char* format, Coord value)
 
 bool Bool_Engine::BeginInputPolygon(int group)
 {
+    ActiveEngineScope active(this);
     if (m_inputGraph != nullptr)
     {
         return false;
@@ -562,6 +656,7 @@ bool Bool_Engine::BeginInputPolygon(int group)
 // and must become 2900. Every refused point leaves the open polygon as it was.
 bool Bool_Engine::AddInputPoint(double x, double y)
 {
+    ActiveEngineScope active(this);
     if (m_inputGraph == nullptr)
     {
         return false;
@@ -613,6 +708,7 @@ bool Bool_Engine::AddInputPoint(double x, double y)
 // itself), so it is dropped entirely: graph, node and input state.
 bool Bool_Engine::EndInputPolygon()
 {
+    ActiveEngineScope active(this);
     if (m_inputGraph == nullptr)
     {
         return false;
@@ -651,6 +747,7 @@ bool Bool_Engine::EndInputPolygon()
 // call is refused.
 bool Bool_Engine::ExecuteOperation(Operation op)
 {
+    ActiveEngineScope active(this);
     const unsigned code = static_cast<unsigned>(op);
     if (code > 7U)
     {
@@ -695,6 +792,7 @@ bool Bool_Engine::ExecuteOperation(Operation op)
 // same graph again.
 bool Bool_Engine::BeginResultPolygon()
 {
+    ActiveEngineScope active(this);
     if (m_inputGraph != nullptr)
     {
         return false;
@@ -746,6 +844,7 @@ bool Bool_Engine::BeginResultPolygon()
 
 bool Bool_Engine::NextResultPoint()
 {
+    ActiveEngineScope active(this);
     if (m_resultGraph == nullptr)
     {
         return false;
@@ -809,6 +908,7 @@ bool Bool_Engine::ResultPointOnBridge()
 
 void Bool_Engine::EndResultPolygon()
 {
+    ActiveEngineScope active(this);
     if (m_resultGraph == nullptr)
     {
         return;

@@ -15,10 +15,20 @@
 //
 // Failures: fatal conditions throw Bool_Engine_Error after a report through ReportFatal; errors an
 // operation survives go through ReportError and make ExecuteOperation return false.
+//
+// Threads: one engine is used by one thread at a time; a process may hold any number of engines,
+// in one thread or in many. Every public call that runs engine code makes its engine the active
+// one (g_ActiveEngine) for the duration of the call and restores the previous one afterwards, also
+// when an exception leaves the call; the active engine, the shared node iterator and the beam
+// record pool are per thread. So engines in different threads never share state, and engines
+// used alternately in one thread each see only their own settings, graphs and errors. Code that
+// works on an engine's graphs directly (through GetGraphList) calls MakeCurrent first.
 #ifndef VOSTA_ENGINE_H
 #define VOSTA_ENGINE_H
 
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "point.h"
 
@@ -48,11 +58,16 @@ enum GroupType
 };
 
 /// The one exception type of the engine. Texts are owned buffers of 200 characters; longer texts
-/// are cut.
-class Bool_Engine_Error
+/// are cut. what() is the description, except for the error a fatal report throws: its description
+/// stays " Fatal Error", and what() tells the report's caption and text ("Command Error: Wrong
+/// operation").
+class Bool_Engine_Error : public std::exception
 {
 public:
     Bool_Engine_Error(const char* description, const char* caption, int severity, int fatal);
+    /// As above, with message as the text of what() (the description when message is null).
+    Bool_Engine_Error(const char* description, const char* caption, int severity, int fatal,
+                      const char* message);
     Bool_Engine_Error(const Bool_Engine_Error& other);
     Bool_Engine_Error& operator=(const Bool_Engine_Error& other);
     ~Bool_Engine_Error();
@@ -61,6 +76,7 @@ public:
     const char* Caption() const { return _caption; }
     int Severity() const { return _severity; }
     int FatalFlag() const { return _fatal; }
+    const char* what() const noexcept override;
 
     static const int TEXT_SIZE = 200;
 
@@ -69,14 +85,16 @@ private:
     char* _caption;
     int _severity;
     int _fatal;
+    std::string _message;  // empty: what() is the description
 };
 
 class Bool_Engine;
 
-/// The engine through which every part of the system reads its settings and reports. Set by the
-/// engine's constructor and by MakeCurrent; reset to null when that engine is deleted, so that no
-/// report reaches a deleted engine.
-extern Bool_Engine* g_ActiveEngine;
+/// The engine through which every part of the system reads its settings and reports, one per
+/// thread. Set by the engine's constructor (unless another engine's call is running on the thread)
+/// and by MakeCurrent, and for the duration of every public call that runs engine code; reset to
+/// null when that engine is deleted, so that no report reaches a deleted engine.
+extern thread_local Bool_Engine* g_ActiveEngine;
 
 /// Fatal report through the active engine: ReportFatal, and a throw of Bool_Engine_Error(" Fatal
 /// Error", "Fatal Error", 9, 1) even when an overriding ReportFatal returned or no engine exists.
@@ -96,7 +114,8 @@ std::FILE* OpenPlainFile(const char* name, bool append);
 class Bool_Engine
 {
 public:
-    /// Becomes the active engine, creates an empty graph list and opens "vosta.log".
+    /// Becomes the active engine of the thread (unless a call of another engine is running on it,
+    /// as in a report callback), creates an empty graph list and opens "vosta.log".
     Bool_Engine();
     /// Closes the log and deletes every remaining graph. Virtual so that a derived engine can be
     /// deleted through a pointer to this class.
@@ -180,13 +199,15 @@ public:
     /// The graph list (input polygons, then results). Owned by the engine.
     GraphList* GetGraphList() { return m_graphList; }
 
-    /// Number of errors reported through EngineError since construction.
+    /// Number of errors reported through EngineError to this engine since construction.
     int ErrorCount() const { return m_errorCount; }
     /// Counts one reported error; EngineError calls it.
     void NoteError() { ++m_errorCount; }
 
 private:
     bool SettingsUsable();
+    /// Deletes the graph list with this engine active.
+    void DeleteGraphs();
 
     bool m_logging;
     GraphList* m_graphList;

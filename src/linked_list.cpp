@@ -99,4 +99,4 @@ void DL_DestructorError(const char* text)
     EngineFatal(text, "list error");
 }
 
-DL_Iter<VostaLink> g_NodeLinkIter;
+thread_local DL_Iter<VostaLink> g_NodeLinkIter;

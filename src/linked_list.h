@@ -160,8 +160,8 @@ template <class Dtype>
 using TypedIter = DL_Iter<Dtype>;
 
 class VostaLink;
-/// The shared iterator of the node queries (free between queries).
-extern DL_Iter<VostaLink> g_NodeLinkIter;
+/// The shared iterator of the node queries (free between queries), one per thread.
+extern thread_local DL_Iter<VostaLink> g_NodeLinkIter;
 
 // ---- implementation -------------------------------------------------------------------------
 

@@ -24,8 +24,8 @@
 // ---- RecordPool ------------------------------------------------------------------------------
 
 const int RecordPool::MAX_BLOCKS;
-int RecordPool::_top = -1;
-void* RecordPool::_blocks[RecordPool::MAX_BLOCKS];
+thread_local int RecordPool::_top = -1;
+thread_local void* RecordPool::_blocks[RecordPool::MAX_BLOCKS];
 
 namespace
 {
@@ -43,17 +43,21 @@ void FreeBlock(void* block)
     std::free(static_cast<char*>(block) - kHeader);
 }
 
-// Pooled blocks left when the program ends (records released after the last beam) go back to the
-// system, so that nothing of the pool outlives the program.
+// Pooled blocks left when a thread ends (records released after its last beam) go back to the
+// system, so that nothing of the pool outlives its thread. Allocate arms the guard, which makes
+// it exist (and so be destroyed) in every thread that uses the pool.
 struct PoolDrainAtExit
 {
     ~PoolDrainAtExit() { RecordPool::Drain(); }
-} s_poolDrainAtExit;
+    bool armed = false;
+};
+thread_local PoolDrainAtExit t_poolDrainAtExit;
 }  // namespace
 
 // Pops the most recently freed block; takes a new one from the system when the pool is empty.
 void* RecordPool::Allocate(std::size_t size)
 {
+    t_poolDrainAtExit.armed = true;
     if (_top >= 0)
     {
         void* block = _blocks[_top--];

@@ -37,6 +37,7 @@ enum DIRECTION
 };
 
 /// Free store of record blocks: at most MAX_BLOCKS pooled, the most recently freed reused first.
+/// Each thread has a pool of its own, drained when the thread ends.
 class RecordPool
 {
 public:
@@ -49,8 +50,8 @@ public:
     static int PooledCount();
 
 private:
-    static int _top;
-    static void* _blocks[MAX_BLOCKS];
+    static thread_local int _top;
+    static thread_local void* _blocks[MAX_BLOCKS];
 };
 
 class BeamRecord : public Line

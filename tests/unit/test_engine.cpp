@@ -409,6 +409,29 @@ TEST(BoolEngineError, CopyAndAssignmentGetBuffersOfTheirOwn)
     EXPECT_STREQ(assigned.Description(), "description");
 }
 
+// what() is the description unless a message was given (a fatal report's caption and text); the
+// message travels with copies and assignments, and the error is caught as a std::exception.
+TEST(BoolEngineError, WhatIsTheDescriptionOrTheReportsMessage)
+{
+    Bool_Engine_Error plain("no NON flat link", "Error", 9, 0);
+    EXPECT_STREQ(plain.what(), "no NON flat link");
+    Bool_Engine_Error fatal(" Fatal Error", "Fatal Error", 9, 1, "line: colliniar lines");
+    EXPECT_STREQ(fatal.Description(), " Fatal Error");
+    EXPECT_STREQ(fatal.what(), "line: colliniar lines");
+    Bool_Engine_Error copy(fatal);
+    EXPECT_STREQ(copy.what(), "line: colliniar lines");
+    plain = fatal;
+    EXPECT_STREQ(plain.what(), "line: colliniar lines");
+    try
+    {
+        EngineFatal("length = 0", "CalculateLineParameters");
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_STREQ(error.what(), "CalculateLineParameters: length = 0");
+    }
+}
+
 TEST(BoolEngineError, LongTextsAreCutTo199Characters)
 {
     const std::string longText(500, 'd');
