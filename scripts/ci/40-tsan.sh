@@ -6,7 +6,8 @@ scripts/install-deps.sh
 build_dir=build-ci-tsan
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSTA_SANITIZE_THREAD=ON \
   -DVOSTA_WARNINGS_AS_ERRORS=ON -DVOSTA_BUILD_BENCHMARKS=OFF -DVOSTA_BUILD_ORACLE_TESTS=OFF
-cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" --target test_engine_isolation
+jobs=$(( $(nproc 2>/dev/null || echo 2) < 4 ? $(nproc 2>/dev/null || echo 2) : 4 ))
+cmake --build "$build_dir" -j "$jobs" --target test_engine_isolation
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # ThreadSanitizer needs the address layout it was built for; some kernels randomise more than it
 # allows, so the tests run without address randomisation where setarch can turn it off.
