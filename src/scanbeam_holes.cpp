@@ -79,13 +79,17 @@ Node* VisitedNodeAbove(Node* hole, DL_Iter<VostaLink>* iter)
 // The bridge to a node straight above the hole, laid out as BuildBridge lays out the one to a
 // link: above keeps its incoming link and gets the way down, a new node at its place takes the way
 // back up and its outgoing link; the hole node keeps its outgoing link and gets the way down, a new
-// node at its place takes its incoming link and the way up. So every node keeps two links, and
-// neither node is deleted (the sweep may stand on the hole node).
+// node n3 at its place takes its incoming link and the way up. So every node keeps two links, and
+// neither node is deleted (the sweep may stand on the hole node). When the sweep stands on the hole
+// node and has not taken in its incoming link yet (the link runs to the right from there), the way
+// up goes right behind the sweep's position, so that the sweep visits n3 next and takes the link in
+// there; left at the head of the list it would be taken in only at its right end and never let go.
 void BuildBridgeToNode(Node* above, Node* hole, DL_Iter<VostaLink>* iter)
 {
     assert(above->LinkCount() == 2 && hole->LinkCount() == 2 && "contour nodes have two links");
     VostaLink* out = above->OutgoingLink();
     VostaLink* in = hole->IncomingLink();
+    const bool visitN3 = !in->GetBin() && iter->item()->GetBeginNode() == hole;
     Node* n4 = new Node(above->XCoord(), above->YCoord());
     Node* n3 = new Node(hole->XCoord(), hole->YCoord());
     out->ReplaceNode(above, n4);
@@ -99,7 +103,14 @@ void BuildBridgeToNode(Node* above, Node* hole, DL_Iter<VostaLink>* iter)
         k->SetBridge(1);
     }
     iter->insbegin(down);
-    iter->insbegin(up);
+    if (visitN3)
+    {
+        iter->insafter(up);
+    }
+    else
+    {
+        iter->insbegin(up);
+    }
 }
 }  // namespace
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine.h"
@@ -277,6 +280,64 @@ TEST_P(EngineRoundTrip, HolesTouchingAnywhereStayHoles)
         EXPECT_NEAR(vosta::PolygonArea(set[0]), c.area, 1e-9);
         ExpectValidRings(set);
     }
+}
+
+// A hole whose top node lies straight below a node the sweep has passed (the tip of a tooth of the
+// outer ring), and whose incoming link runs to the right from there: the hole linking left that
+// link to be taken in at its right end, where it stayed in the beam for good and was taken as the
+// link above the next hole to the right, which then was never joined and came back as area.
+TEST_P(EngineRoundTrip, HoleBelowAPassedNodeLeavesTheNextHoleJoined)
+{
+    const PolygonSet set = Union(
+        "POLYGON((0 0,100 0,100 100,0 100,0 85,50 80,0 75,0 0),"
+        "(50 50,60 49.5,45 40,40 49.8,50 50),(70 30,80 30,80 45,70 45,70 30))");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].holes.size(), 2u);
+    EXPECT_NEAR(vosta::PolygonArea(set[0]), 9750.0 - 100.75 - 150.0, 1e-6);
+    ExpectValidRings(set);
+}
+
+/// The source tree's test data folder.
+std::string DataDir()
+{
+    const std::string file = __FILE__;
+    return file.substr(0, file.rfind('/')) + "/../data/";
+}
+
+// A result of the engine fed back as it came out, one bridged contour: the region must come back
+// the same, one polygon with all its holes.
+TEST_P(EngineRoundTrip, BridgedResultFedBackIsTheSameRegion)
+{
+    std::ifstream in(DataDir() + "reinput_bridged_coastline.txt");
+    ASSERT_TRUE(in.good());
+    Ring contour;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line[0] != '#')
+        {
+            std::istringstream fields(line);
+            PointD p;
+            fields >> p.x >> p.y;
+            contour.push_back(p);
+        }
+    }
+    ASSERT_EQ(contour.size(), 15508u);
+    engine->ConfigureGrid(100);
+    engine->ConfigureDGrid(100.0);
+    engine->ConfigureMarge(0.0002);
+    ASSERT_TRUE(engine->BeginInputPolygon(GROUP_A));
+    for (const PointD& p : contour)
+    {
+        ASSERT_TRUE(engine->AddInputPoint(p.x, p.y));
+    }
+    ASSERT_TRUE(engine->EndInputPolygon());
+    ASSERT_TRUE(engine->ExecuteOperation(OPER_OR));
+    const PolygonSet set = vosta::ReadResults(*engine);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].holes.size(), 9u);
+    EXPECT_NEAR(vosta::PolygonArea(set[0]), 174198478.92, 0.01);
+    ExpectValidRings(set);
 }
 
 TEST_P(EngineRoundTrip, IslandInAHoleStaysAPolygonOfItsOwn)
