@@ -10,14 +10,38 @@
 
 namespace
 {
+// The y of link's line at x, truncated toward zero, computed exactly; at an end's x it is that
+// end's y. A bridge top computed in floating point may land a unit below the link's end, and the
+// short pieces that the removal of short links then collapses join the hole to the wrong node.
+Coord ExactYAt(const VostaLink* link, Coord x)
+{
+    const Node* b = link->GetBeginNode();
+    const Node* e = link->GetEndNode();
+    if (x == b->XCoord() || b->XCoord() == e->XCoord())
+    {
+        return b->YCoord();
+    }
+    if (x == e->XCoord())
+    {
+        return e->YCoord();
+    }
+    WideCoord dx = static_cast<WideCoord>(e->XCoord()) - b->XCoord();
+    WideCoord num = static_cast<WideCoord>(b->YCoord()) * dx +
+                    (static_cast<WideCoord>(x) - b->XCoord()) *
+                        (static_cast<WideCoord>(e->YCoord()) - b->YCoord());
+    if (dx < 0)
+    {
+        dx = -dx;
+        num = -num;
+    }
+    return static_cast<Coord>(num / dx);
+}
+
 // Builds the bridge from the point of the record's link straight above hole node H down to H; H
 // is replaced by two nodes and deleted. New links go to the head of iter's list.
 void BuildBridge(VostaLink* link, Node* hole, DL_Iter<VostaLink>* iter)
 {
-    Line line;
-    line.Bind(link);
-    line.CalculateLineParameters();
-    const Coord y = line.YForX(hole->XCoord());
+    const Coord y = ExactYAt(link, hole->XCoord());
 
     Node* left = link->GetBeginNode()->XCoord() < link->GetEndNode()->XCoord()
                      ? link->GetBeginNode()
@@ -155,7 +179,7 @@ bool ScanBeam::LinkHoles(bool insertion, DL_Iter<VostaLink>* iter)
         _BI--;
         BeamRecord* over = _BI.item();
         Node* above = VisitedNodeAbove(hole, iter);
-        if (above != nullptr && above->YCoord() < over->YForX(hole->XCoord()))
+        if (above != nullptr && above->YCoord() < ExactYAt(over->GetLink(), hole->XCoord()))
         {
             _BI++;
             BuildBridgeToNode(above, hole, iter);

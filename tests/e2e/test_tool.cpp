@@ -23,6 +23,9 @@
 #include "scratch_dir.h"
 #include "test_support.h"
 #include "wkt.h"
+#ifdef VOSTA_TEST_VALIDITY
+#include "validity.h"
+#endif
 
 #include <vosta/version.h>
 
@@ -85,10 +88,43 @@ protected:
     {
         std::vector<std::string> argv = {VOSTA_TOOL_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
-        return RunProgram(argv, scratch.Dir(), input);
+        RunResult result = RunProgram(argv, scratch.Dir(), input);
+        ExpectValidResult(args, result);
+        return result;
     }
 
     ScratchDir scratch{false};
+
+private:
+    /// Every result the tool writes on the standard output must read back as a valid polygon
+    /// set.
+    static void ExpectValidResult(const std::vector<std::string>& args, const RunResult& result)
+    {
+        if (result.status != 0 || result.out.rfind("MULTIPOLYGON", 0) != 0)
+        {
+            return;
+        }
+        std::string call = "vosta";
+        for (const std::string& a : args)
+        {
+            call += " " + a;
+        }
+        try
+        {
+#ifdef VOSTA_TEST_VALIDITY
+            const std::string problem = vvalid::Problem(vosta::ReadWkt(result.out));
+            EXPECT_EQ(problem, "") << call << " gave an invalid result: " << result.out;
+#else
+            vosta::ReadWkt(result.out);
+#endif
+        }
+        catch (const vosta::WktError& error)
+        {
+            ADD_FAILURE() << call << " gave a result that does not read back: " << error.what()
+                          << "\n"
+                          << result.out;
+        }
+    }
 };
 
 std::size_t HoleCount(const vosta::PolygonSet& set)
@@ -162,6 +198,8 @@ std::vector<GoldenCase> GoldenCases()
         {"smooth", {"smooth", "0.1", DataPath("bumpy.wkt")}, 100.0, 1e-9, 1, 0},
         // 0.05 > 0.01: the vertex stays, area 100 + 0.05
         {"smooth_keeps", {"smooth", "0.01", DataPath("bumpy.wkt")}, 100.05, 1e-9, 1, 0},
+        // each ring smoothed on its own: the square [0,10]² keeps its hole [2,8]²
+        {"smooth_hole", {"smooth", "0.1", DataPath("square_hole.wkt")}, 64.0, 1e-9, 1, 1},
         // [-0.5,10.5]² minus [0.5,9.5]²
         {"ring", {"ring", "1", a}, 121.0 - 81.0, 1e-9, 1, 1},
         // 108 + 100 - [5,8]²; the hole of the frame stays
@@ -281,6 +319,107 @@ TEST_F(ToolTest, RandomRectanglesKeepTheAreaIdentities)
         EXPECT_NEAR(bOnly, unite - a, 1e-9);
         EXPECT_NEAR(aOnly + bOnly, either, 1e-9);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polygons with holes (one, two, touching the outer ring in a point or at its rightmost corner)
+// through every operation; Run checks that each result is valid. Where no outline moves the
+// region must come back as it was.
+
+TEST_F(ToolTest, PolygonsWithHolesGiveValidResultsInEveryOperation)
+{
+    const std::vector<std::pair<std::string, double>> inputs = {
+        {SamplePath("frame.wkt"), 144.0 - 36.0},
+        {DataPath("two_holes.wkt"), 92.0},
+        {DataPath("touching_hole.wkt"), 92.0},
+        {DataPath("corner_hole.wkt"), 89.5},
+    };
+    // Correction by 0 or by less than one grid unit moves no outline.
+    const std::vector<std::vector<std::string>> unchanged = {
+        {"or", "@", "empty"},
+        {"and", "@", "@"},
+        {"a-b", "@", "empty"},
+        {"grow", "0", "@"},
+        {"shrink", "0", "@"},
+        {"--dgrid", "1000", "grow", "0.0001", "@"},
+        {"--dgrid", "1000", "shrink", "0.0009", "@"},
+        {"smooth", "0", "@"},
+    };
+    const std::vector<std::vector<std::string>> changed = {
+        {"xor", "@", "other"},   {"a-b", "@", "other"},
+        {"b-a", "@", "other"},   {"grow", "1e-6", "@"},
+        {"shrink", "1e-6", "@"}, {"grow", "0.3", "@"},
+        {"shrink", "0.3", "@"},  {"smooth", "0.1", "@"},
+        {"ring", "0.3", "@"},    {"--dgrid", "10", "grow", "0.25", "@"},
+    };
+    WriteFile(Path("empty"), "MULTIPOLYGON EMPTY");
+    WriteFile(Path("other"), "POLYGON ((3 3, 3 9, 9 9, 9 3, 3 3))");
+    auto call = [&](std::vector<std::string> args, const std::string& input)
+    {
+        for (std::string& a : args)
+        {
+            if (a == "@")
+            {
+                a = input;
+            }
+            else if (a == "empty" || a == "other")
+            {
+                a = Path(a);
+            }
+        }
+        return args;
+    };
+    for (const auto& input : inputs)
+    {
+        for (const auto& args : unchanged)
+        {
+            const std::vector<std::string> full = call(args, input.first);
+            SCOPED_TRACE(full[0] + " " + full[1] + " " + input.first);
+            const RunResult run = Run(full);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const vosta::PolygonSet set = vosta::ReadWkt(run.out);
+            EXPECT_EQ(set.size(), 1u) << run.out;
+            EXPECT_NEAR(vosta::PolygonSetArea(set), input.second, 1e-6) << run.out;
+            ExpectEngineOrientation(set);
+        }
+        for (const auto& args : changed)
+        {
+            const std::vector<std::string> full = call(args, input.first);
+            SCOPED_TRACE(full[0] + " " + full[1] + " " + input.first);
+            const RunResult run = Run(full);
+            ASSERT_EQ(run.status, 0) << run.err;
+            ExpectEngineOrientation(vosta::ReadWkt(run.out));
+        }
+    }
+}
+
+// On a coarse grid two nodes of a hole can lie two grid steps apart, below the snapping
+// distance; the bridge to the one above was computed a step too low, and the removal of the short
+// pieces then joined the hole to the wrong node, leaving a self-crossing hole. Run checks that
+// each result is valid; the area agrees with the finer grids within the snapping.
+TEST_F(ToolTest, CoarseGridUnionIsValid)
+{
+    WriteFile(Path("a.wkt"), "POLYGON((13 0,0 3,15 0,16 12,0 9,2 8,13 2,4 11,13 0))");
+    WriteFile(Path("b.wkt"), "POLYGON((13 8,1 1,0 11,0 0,13 8))");
+    std::vector<double> areas;
+    for (const char* dgrid : {"100", "1000", ""})
+    {
+        SCOPED_TRACE(dgrid);
+        std::vector<std::string> args = {"or", "a.wkt", "b.wkt"};
+        if (dgrid[0] != '\0')
+        {
+            args.insert(args.begin(), {"--dgrid", dgrid});
+        }
+        const RunResult run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const vosta::PolygonSet set = vosta::ReadWkt(run.out);
+        ExpectEngineOrientation(set);
+        EXPECT_EQ(set.size(), 1u);
+        EXPECT_EQ(HoleCount(set), 3u);
+        areas.push_back(vosta::PolygonSetArea(set));
+    }
+    EXPECT_NEAR(areas[0], areas[2], 0.5);
+    EXPECT_NEAR(areas[1], areas[2], 0.05);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -340,6 +340,41 @@ TEST_P(EngineRoundTrip, BridgedResultFedBackIsTheSameRegion)
     ExpectValidRings(set);
 }
 
+// Smoothing works on simple contours: a polygon entered with its holes on bridges is smoothed
+// ring by ring and comes back with its holes, without the bridge as a spike and with no ring
+// turned inside out.
+TEST_P(EngineRoundTrip, SmoothingKeepsTheHolesOfABridgedContour)
+{
+    struct Case
+    {
+        const char* wkt;
+        double area;
+        std::size_t holes;
+    };
+    const Case cases[] = {
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,2 8,8 8,8 2,2 2))", 64.0, 1},
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(1 1,1 4,4 4,4 1,1 1),(6 6,6 8,8 8,8 6,6 6))", 87.0, 2},
+        {"POLYGON((0 0,0 10,10 10,10 0,0 0),(10 10,9 3,6 3,10 10))", 89.5, 1},
+        // a vertex 0.05 off the hole's straight side goes, as it would on an outer ring
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,2 8,5 8.05,8 8,8 2,2 2))", 64.0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.wkt);
+        engine->ConfigureSmoothAber(0.1);
+        std::string error;
+        ASSERT_TRUE(vosta::AddPolygonSet(*engine, vosta::ReadWkt(c.wkt), GROUP_A, FillRule::Winding,
+                                         &error))
+            << error;
+        ASSERT_TRUE(engine->ExecuteOperation(OPER_SMOOTHEN));
+        const PolygonSet set = vosta::ReadResults(*engine);
+        ASSERT_EQ(set.size(), 1u);
+        EXPECT_EQ(set[0].holes.size(), c.holes);
+        EXPECT_NEAR(vosta::PolygonArea(set[0]), c.area, 1e-6);
+        ExpectValidRings(set);
+    }
+}
+
 TEST_P(EngineRoundTrip, IslandInAHoleStaysAPolygonOfItsOwn)
 {
     const PolygonSet set = Union(
