@@ -70,7 +70,15 @@ public:
     void CalculateCrossings(Coord marge);
     int MergeCloseNodes(Coord marge);
     void Rotate(bool plus90);
+    /// One pass over the graph: the node pass through the grid index where it can be built (see
+    /// PutNodesOnLinks), every other pass as one sweep of the scan beam (SweepBeam).
     int BeamPass(BeamPassType type);
+    /// One sweep of the scan beam; returns the number of sweep steps that reported work.
+    int SweepBeam(BeamPassType type);
+    /// The node pass through a grid index of the links: the nodes and splits that the sweep of
+    /// NODE_ON_LINK makes, in the same order. False, having changed nothing, when the index would
+    /// be too large (a few long links across many short ones).
+    bool PutNodesOnLinks(Coord marge);
 
     // Boolean operation and extraction (graph_extract.cpp).
     void PerformOperation(int op, GraphList* result);

@@ -214,9 +214,18 @@ void Graph::Rotate(bool plus90)
     }
 }
 
+int Graph::BeamPass(BeamPassType type)
+{
+    // The node pass reports no steps; its grid form finds the same without walking the beam.
+    if (type == NODE_ON_LINK && !_links->empty() &&
+        PutNodesOnLinks(g_ActiveEngine->InternalMarge()))
+        return 0;
+    return SweepBeam(type);
+}
+
 // One sweep of the scan beam over the graph, visiting the nodes by x ascending and, at equal x, by
 // y descending. Returns the number of sweep steps that reported work.
-int Graph::BeamPass(BeamPassType type)
+int Graph::SweepBeam(BeamPassType type)
 {
     if (_links->empty())
         return 0;
