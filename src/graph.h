@@ -12,6 +12,7 @@
 #define VOSTA_GRAPH_H
 
 #include <utility>
+#include <vector>
 
 #include "engine.h"
 #include "linked_list.h"
@@ -62,7 +63,10 @@ public:
     bool RemoveZeroLengthLinks(Coord marge);
 
     // Preparation (graph_prepare.cpp).
-    void Prepare();
+    /// With windingByDirection, winding numbers count each link by its direction instead of
+    /// nesting each graph from outside (see graph_prepare.cpp).
+    void Prepare(bool windingByDirection = false);
+    void SetWindingByDirection();
     void SetOperationFlags();
     void RemoveInlinks();
 
@@ -92,6 +96,13 @@ public:
 
     // Correction and rings (graph_offset.cpp).
     void CorrectContour(GraphList* result, double distance);
+    /// The simple contours of this polygon as vertex rings with their area on the right (outer
+    /// contours clockwise, holes anticlockwise), appended to contours; the graph is used up.
+    void ExtractContours(std::vector<std::vector<LPoint>>& contours);
+    /// The union of the polygons bounded by contours, each grown (distance > 0) or shrunk by
+    /// |distance|, appended to result.
+    static void CorrectOutlines(const std::vector<std::vector<LPoint>>& contours, double distance,
+                                GraphList* result);
     void BuildRings(GraphList* result, double width);
     void TraceRing(GraphList* rings, double width);
     bool FitsInSquare(Coord size);

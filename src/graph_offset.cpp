@@ -1,17 +1,21 @@
-// Correction and rings: a polygon grown or shrunk by a distance (united with, or reduced by, the
-// band around its outline) and the band itself, traced vertex by vertex with the offset joins of
-// Line and rounded on the outer side with arcs.
+// Correction and rings: a polygon grown or shrunk by a distance, and the band around its outline,
+// from one raw offset outline per contour resolved by one preparation; the band pieces of
+// TraceRing, traced vertex by vertex with the offset joins of Line; and the arcs that round the
+// outer side of a bend.
 #include "graph.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "graph_list.h"
 #include "line.h"
 #include "link.h"
 #include "node.h"
+#include "outline.h"
 
 namespace
 {
@@ -60,21 +64,34 @@ public:
         EnsureOneGridUnit();
     }
 
-    /// Raises the snapping distance to one grid unit when it is below. The value is set in user
-    /// units half a grid unit above the wanted one, so the truncation of InternalMarge cannot land
-    /// below 1 through rounding of the product.
-    void EnsureOneGridUnit()
+    /// Raises the snapping distance to one grid unit when it is below.
+    void EnsureOneGridUnit() { EnsureAtLeast(1); }
+
+    /// Raises the snapping distance of an outline's preparation to a billionth of the distance
+    /// when it is below (and to one grid unit). Offsets of the short pieces of a split edge run
+    /// in directions rounded to the grid, so two offsets of one line stand up to |distance| /
+    /// (piece length) grid units apart; nodes that close merge, far below the arc deviation.
+    void EnsureOutlineSnap(double distance)
     {
-        if (g_ActiveEngine->InternalMarge() >= 1)
+        const double wanted = std::fabs(distance) * 1e-9;
+        EnsureAtLeast(CoordFits(wanted) && wanted > 1.0 ? static_cast<Coord>(wanted) : 1);
+    }
+
+    /// Raises the snapping distance to wanted grid units when it is below. The value is set in
+    /// user units half a grid unit above the wanted one, so the truncation of InternalMarge
+    /// cannot land below it through rounding of the product.
+    void EnsureAtLeast(Coord wanted)
+    {
+        if (g_ActiveEngine->InternalMarge() >= wanted)
         {
             return;
         }
         _margeChanged = true;
         const double scale =
             static_cast<double>(g_ActiveEngine->GridSetting()) * g_ActiveEngine->DGridSetting();
-        double marge = 1.5 / scale;
+        double marge = (static_cast<double>(wanted) + 0.5) / scale;
         g_ActiveEngine->ConfigureMarge(marge);
-        for (int i = 0; i < 4 && g_ActiveEngine->InternalMarge() < 1; ++i)
+        for (int i = 0; i < 4 && g_ActiveEngine->InternalMarge() < wanted; ++i)
         {
             marge *= 2.0;
             g_ActiveEngine->ConfigureMarge(marge);
@@ -87,22 +104,170 @@ private:
     bool _margeChanged = false;
 };
 
-// The band around the single clockwise contour of graph, from its topmost node, cut into several
-// ring graphs where a vertex cannot be passed. With uniteSmall, a piece small compared with the
-// width is united with the ring before it; consecutive small pieces are collected behind that
-// ring and united with it in one go when the run ends, which gives the same union as one piece
-// at a time without preparing the growing ring once per piece. The correction and the ring
-// operation pass false: they unite all pieces afterwards in one preparation anyway, and a union
-// per small piece would only add a preparation of the ring before it each time.
-void TraceBand(Graph* graph, GraphList* rings, double width, bool uniteSmall)
+// The simple contours of graph (self-crossings resolved under the engine's fill rule) as vertex
+// rings, each with its area on the right of its edges: outer contours clockwise, holes
+// anticlockwise. The graph is left empty.
+std::vector<std::vector<LPoint>> SimpleContours(Graph* graph)
 {
+    graph->Prepare();
+    graph->DeleteUnmarkedLinks(OPER_OR);
+    graph->CollectAllContours(OPER_OR, true);
+
+    // The walk directed every link along its contour and gave every node of a contour two links.
+    std::vector<std::vector<LPoint>> rings;
     graph->ClearMarks();
-    Node* start = nullptr;
     {
         DL_Iter<VostaLink> it(graph->GetLinkList());
+        const int count = it.count();
+        for (it.tohead(); !it.hitroot(); it++)
+        {
+            VostaLink* first = it.item();
+            if (first->GetMark())
+            {
+                continue;
+            }
+            std::vector<LPoint> ring;
+            VostaLink* link = first;
+            for (int i = 0; i < count && link != nullptr && !link->GetMark(); ++i)
+            {
+                link->SetMarkOn();
+                ring.push_back(*link->GetBeginNode());
+                Node* end = link->GetEndNode();
+                link = end->LinkCount() == 2 ? end->OtherLink(link) : nullptr;
+            }
+            if (ring.size() >= 3)
+            {
+                rings.push_back(std::move(ring));
+            }
+        }
+    }
+    std::unique_ptr<Graph> done(new Graph());
+    done->TakeOverLinks(graph);
+    return rings;
+}
+
+}  // namespace
+
+// Grows (distance > 0) or shrinks the polygon by |distance|: the outline of every simple contour
+// moved outward (or inward) by |distance| with the offset joins, and the region these outlines
+// wind around positively, found by one preparation. The graph is used up; the results go to
+// result.
+void Graph::CorrectContour(GraphList* result, double distance)
+{
+    if (!(std::fabs(distance) >= 1.0))
+    {
+        EngineInfo("Extract simple graphs");
+        // Below one grid unit (or not finite) a band cannot be built: the polygon stays as it is.
+        Graph* same = new Graph();
+        same->TakeOverLinks(this);
+        result->insend(same);
+        return;
+    }
+    std::vector<std::vector<LPoint>> contours;
+    ExtractContours(contours);
+    CorrectOutlines(contours, distance, result);
+}
+
+// The simple contours of the polygon (self-crossings resolved under the engine's fill rule) as
+// vertex rings with their area on the right, appended to contours; the graph is used up.
+void Graph::ExtractContours(std::vector<std::vector<LPoint>>& contours)
+{
+    EngineInfo("Extract simple graphs");
+    Simplify(SimplifyTolerance());
+    if (LinkCount() < 3)
+    {
+        return;
+    }
+    SetGraphId(1);
+    SetGroup(GROUP_A);
+    std::vector<std::vector<LPoint>> simple = SimpleContours(this);
+    for (std::vector<LPoint>& ring : simple)
+    {
+        contours.push_back(std::move(ring));
+    }
+}
+
+// The region that the outlines of contours, moved by distance, wind around positively: the
+// union of the grown (or shrunk) polygons the contours came from, in one preparation.
+void Graph::CorrectOutlines(const std::vector<std::vector<LPoint>>& contours, double distance,
+                            GraphList* result)
+{
+    if (contours.empty())
+    {
+        return;
+    }
+    SettingsGuard settings;
+    EngineInfo("Create rings");
+    // The outlines overlap themselves where the offset turns a corner, and each other: they are
+    // counted with the winding rule whatever the caller chose.
+    settings.ForceWinding();
+    std::unique_ptr<Graph> outlines(new Graph());
+    const OutlineRules rules = EngineOutlineRules();
+    for (const std::vector<LPoint>& ring : contours)
+    {
+        AddRingOutline(ring, distance, rules, GROUP_A, 1, outlines.get());
+    }
+
+    // A finer snapping distance keeps the outline's shape; the setting is put back (with its log
+    // line) however the operation ends.
+    settings.MargeWillChange();
+    settings.LowerMarge(distance);
+    settings.EnsureOneGridUnit();
+    settings.EnsureOutlineSnap(distance);
+    outlines->Prepare(true);
+
+    EngineInfo("Add/Substract rings");
+    outlines->PerformOperation(OPER_OR, result);
+}
+
+// Replaces the polygon by the band of half-width |width| around its outline: the polygon grown
+// by |width| minus the polygon shrunk by it, both from the raw outlines of its simple contours
+// in one preparation.
+void Graph::BuildRings(GraphList* result, double width)
+{
+    EngineInfo("Extract simple graphs");
+    if (!(std::fabs(width) >= 1.0))
+    {
+        // A band narrower than one grid unit would be made of coincident nodes.
+        return;
+    }
+    SettingsGuard settings;
+    SetGraphId(1);
+    const std::vector<std::vector<LPoint>> contours = SimpleContours(this);
+
+    EngineInfo("Create rings");
+    settings.ForceWinding();
+    if (contours.empty())
+    {
+        return;
+    }
+    const double half = std::fabs(width);
+    const OutlineRules rules = EngineOutlineRules();
+    for (const std::vector<LPoint>& ring : contours)
+    {
+        AddRingOutline(ring, half, rules, GROUP_A, 1, this);
+        AddRingOutline(ring, -half, rules, GROUP_B, 2, this);
+    }
+    settings.LowerMarge(width);
+    settings.EnsureOutlineSnap(width);
+    Prepare(true);
+    PerformOperation(OPER_A_SUB_B, result);
+}
+
+// Traces the band around this graph's single clockwise contour, from its topmost node, cutting it
+// into several ring graphs where a vertex cannot be passed. A piece small compared with the width
+// is united with the ring before it; consecutive small pieces are collected behind that ring and
+// united with it in one go when the run ends, which gives the same union as one piece at a time
+// without preparing the growing ring once per piece.
+void Graph::TraceRing(GraphList* rings, double width)
+{
+    ClearMarks();
+    Node* start = nullptr;
+    {
+        DL_Iter<VostaLink> it(_links);
         it.mergesort(TopToBottomOrder);
         it.tohead();
-        start = graph->NextTopNode(&it);
+        start = NextTopNode(&it);
     }
     if (start == nullptr)
     {
@@ -163,7 +328,7 @@ void TraceBand(Graph* graph, GraphList* rings, double width, bool uniteSmall)
         ring->AlignLinkDirections();
         ring->MakeClockWise();
 
-        if (!uniteSmall || (rings->empty() && batch->empty()) || !ring->FitsInSquare(square))
+        if ((rings->empty() && batch->empty()) || !ring->FitsInSquare(square))
         {
             flush();
             rings->insend(ring.release());
@@ -181,172 +346,6 @@ void TraceBand(Graph* graph, GraphList* rings, double width, bool uniteSmall)
         lastLink->SetBinOn();
     }
     flush();
-}
-
-// Replaces every graph of result (simple contours) by the rings around it, in their order.
-void ReplaceByRings(GraphList* result, double width)
-{
-    std::unique_ptr<GraphList> rings(new GraphList());
-    DL_Iter<Graph> it(result);
-    const int n = result->count();
-    it.tohead();
-    for (int i = 0; i < n; ++i)
-    {
-        Graph* contour = it.item();
-        contour->MakeClockWise();
-        TraceBand(contour, rings.get(), width, false);
-        it.remove();
-        delete contour;
-        while (!rings->empty())
-        {
-            Graph* ring = rings->frontitem();
-            ring->MakeClockWise();
-            it.insend(ring);
-            rings->removehead();
-        }
-    }
-}
-
-// Splits graph into its simple contours (self-crossings resolved) and replaces them in result by
-// the rings of half-width |width| around them, counted with the winding rule.
-void RingsOfSimpleContours(Graph* graph, GraphList* result, double width, SettingsGuard& settings)
-{
-    graph->Prepare();
-    graph->DeleteUnmarkedLinks(OPER_OR);
-    graph->CollectAllContours(OPER_OR, true);
-    graph->SplitByGraphId(result);
-
-    EngineInfo("Create rings");
-    settings.ForceWinding();
-    ReplaceByRings(result, std::fabs(width));
-}
-
-}  // namespace
-
-// Grows (distance > 0) or shrinks the polygon by |distance|: the polygon united with, or reduced
-// by, the rings around its simple contours. The graph is used up; the results go to result.
-void Graph::CorrectContour(GraphList* result, double distance)
-{
-    EngineInfo("Extract simple graphs");
-    if (!(std::fabs(distance) >= 1.0))
-    {
-        // Below one grid unit (or not finite) a band cannot be built: the polygon stays as it is.
-        Graph* same = new Graph();
-        same->TakeOverLinks(this);
-        result->insend(same);
-        return;
-    }
-    Simplify(SimplifyTolerance());
-    if (LinkCount() < 3)
-    {
-        return;
-    }
-
-    // The copy keeps the polygon as entered (self-crossings included) for the final union.
-    std::unique_ptr<Graph> copyHolder(new Graph());
-    {
-        VostaLink* link = FirstLink();
-        Node* node = link->GetBeginNode();
-        Node* first = new Node(*node);
-        Node* previous = first;
-        const int count = LinkCount();
-        for (int i = 1; i < count && link != nullptr; ++i)
-        {
-            node = link->OtherEnd(node);
-            Node* copy = new Node(*node);
-            copyHolder->AddLink(previous, copy);
-            previous = copy;
-            // A polygon is one contour with two links at every node; a damaged one ends the
-            // copy early rather than leaving it open.
-            link = node->OtherLink(link);
-        }
-        if (previous != first)
-        {
-            copyHolder->AddLink(previous, first);
-        }
-        else
-        {
-            delete first;
-        }
-    }
-
-    SettingsGuard settings;
-
-    // The simple contours of the polygon, self-crossings resolved.
-    SetGraphId(1);
-    SetGroup(GROUP_A);
-    RingsOfSimpleContours(this, result, distance, settings);
-
-    // Rings become group B, one graph number each; the copied polygon is group A.
-    {
-        DL_Iter<Graph> it(result);
-        int k = 2;
-        for (it.tohead(); !it.hitroot(); it++)
-        {
-            Graph* ring = it.item();
-            ring->ResetLinkFlags();
-            ring->SetGroup(GROUP_B);
-            ring->SetGraphId(k);
-            ++k;
-        }
-    }
-    TakeOverLinks(copyHolder.get());
-    ResetLinkFlags();
-    SetGraphId(1);
-    SetGroup(GROUP_A);
-    result->MergeInto(this);
-
-    // A finer snapping distance keeps the band's shape; the setting is put back (with its log
-    // line) however the operation ends.
-    settings.MargeWillChange();
-    settings.LowerMarge(distance);
-    settings.EnsureOneGridUnit();
-    Prepare();
-
-    EngineInfo("Add/Substract rings");
-    PerformOperation(distance > 0.0 ? OPER_OR : OPER_A_SUB_B, result);
-}
-
-// Replaces the polygon by the rings of half-width |width| around its simple contours.
-void Graph::BuildRings(GraphList* result, double width)
-{
-    EngineInfo("Extract simple graphs");
-    if (!(std::fabs(width) >= 1.0))
-    {
-        // A band narrower than one grid unit would be made of coincident nodes.
-        return;
-    }
-    SettingsGuard settings;
-    SetGraphId(1);
-    RingsOfSimpleContours(this, result, width, settings);
-    if (result->empty())
-    {
-        return;
-    }
-    // The pieces overlap each other where the band was cut and at the caps where a band closes
-    // on itself, and the bands of a polygon's contours may overlap: their union hands the band
-    // out as plain polygons, each outer outline with its holes.
-    {
-        DL_Iter<Graph> it(result);
-        for (it.tohead(); !it.hitroot(); it++)
-        {
-            it.item()->SetGroup(GROUP_A);
-        }
-    }
-    std::unique_ptr<Graph> merged(new Graph());
-    result->NumberGraphs();
-    result->MergeInto(merged.get());
-    settings.LowerMarge(width);
-    merged->Prepare();
-    merged->PerformOperation(OPER_OR, result);
-}
-
-// Traces the band around this graph's single clockwise contour, from its topmost node, cutting it
-// into several ring graphs where a vertex cannot be passed; a piece small compared with the width
-// is united with the ring before it.
-void Graph::TraceRing(GraphList* rings, double width)
-{
-    TraceBand(this, rings, width, true);
 }
 
 // True when the begin nodes of all links span less than size in both directions.

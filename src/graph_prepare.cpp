@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "link.h"
+#include "node.h"
 
 namespace
 {
@@ -32,8 +33,12 @@ void DeleteLinksWhere(DL_List<VostaLink>* links, Predicate drop)
 }
 }  // namespace
 
-// Planarises the graph, labels every link and prunes what bounds no result.
-void Graph::Prepare()
+// Planarises the graph, labels every link and prunes what bounds no result. With
+// windingByDirection the winding numbers count every link by its own direction (crossing a link
+// that runs toward growing x, or straight down, downward adds one), so that an outline winds
+// positively around the area on the right of its links and negatively around an area on their
+// left; the engine's winding rule must be on.
+void Graph::Prepare(bool windingByDirection)
 {
     assert(g_ActiveEngine && "g_ActiveEngine");
 
@@ -43,7 +48,9 @@ void Graph::Prepare()
     ClearMarks();
 
     EngineInfo("Set group A/B Flags");
-    if (g_ActiveEngine->UseWindingSetting())
+    if (windingByDirection)
+        SetWindingByDirection();
+    else if (g_ActiveEngine->UseWindingSetting())
         BeamPass(SET_WINDING);
     BeamPass(SET_GROUP_FLAGS);
 
@@ -59,6 +66,22 @@ void Graph::Prepare()
     RemoveInlinks();
 
     EngineInfo("Finished prepare graph");
+}
+
+// The winding flag of every link from its direction: the pieces of a split link keep the
+// direction of the link they came from.
+void Graph::SetWindingByDirection()
+{
+    DL_Iter<VostaLink> iter(_links);
+    for (iter.tohead(); !iter.hitroot(); iter++)
+    {
+        VostaLink* link = iter.item();
+        const Node* b = link->GetBeginNode();
+        const Node* e = link->GetEndNode();
+        const bool right =
+            e->XCoord() == b->XCoord() ? e->YCoord() < b->YCoord() : e->XCoord() > b->XCoord();
+        link->SetWinding(right ? 1 : 0);
+    }
 }
 
 // Derives the five operation marks of every link from its side flags.
