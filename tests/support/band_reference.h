@@ -97,7 +97,7 @@ inline void RingsOfSimpleContours(Graph* graph, GraphList* result, double width)
 // pieces, or reduced by them. The graph is used up.
 inline void CorrectContour(Graph* graph, GraphList* result, double distance)
 {
-    graph->Simplify(g_ActiveEngine->GridSetting());
+    graph->Simplify(Graph::SimplifyTolerance());
     if (graph->LinkCount() < 3)
     {
         return;
