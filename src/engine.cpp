@@ -633,7 +633,7 @@ void Bool_Engine::LogValue(const char* format, Coord value)
 bool Bool_Engine::BeginInputPolygon(int group)
 {
     ActiveEngineScope active(this);
-    if (m_inputGraph != nullptr)
+    if (m_inputGraph != nullptr || m_inputIsPath)
     {
         return false;
     }
@@ -657,7 +657,7 @@ bool Bool_Engine::BeginInputPolygon(int group)
 bool Bool_Engine::AddInputPoint(double x, double y)
 {
     ActiveEngineScope active(this);
-    if (m_inputGraph == nullptr)
+    if (m_inputGraph == nullptr && !m_inputIsPath)
     {
         return false;
     }
@@ -690,6 +690,15 @@ bool Bool_Engine::AddInputPoint(double x, double y)
                    ValueText(gridY).text, VOSTA_MAX_COORD);
         EngineError(text, "input error");
         return false;
+    }
+    if (m_inputIsPath)
+    {
+        const LPoint point(static_cast<Coord>(gridX), static_cast<Coord>(gridY));
+        if (m_paths.back().empty() || m_paths.back().back() != point)
+        {
+            m_paths.back().push_back(point);
+        }
+        return true;
     }
     Node* node = new Node(static_cast<Coord>(gridX), static_cast<Coord>(gridY));
     if (m_inputFirstNode == nullptr)
@@ -738,6 +747,72 @@ bool Bool_Engine::EndInputPolygon()
     return true;
 }
 
+// The points of an open path are kept as grid points in m_paths, its last entry while open.
+bool Bool_Engine::BeginInputPath()
+{
+    ActiveEngineScope active(this);
+    if (m_inputGraph != nullptr || m_inputIsPath)
+    {
+        return false;
+    }
+    m_paths.emplace_back();
+    m_inputIsPath = true;
+    return true;
+}
+
+bool Bool_Engine::EndInputPath()
+{
+    ActiveEngineScope active(this);
+    if (!m_inputIsPath)
+    {
+        return false;
+    }
+    m_inputIsPath = false;
+    const std::size_t points = m_paths.back().size();
+    if (points < 2)
+    {
+        m_paths.pop_back();
+        char text[120];
+        FormatText(text, sizeof text,
+                   "EndInputPath: path with %d distinct point(s) dropped, it needs at least 2",
+                   static_cast<int>(points));
+        EngineError(text, "input error");
+        return false;
+    }
+    return true;
+}
+
+bool Bool_Engine::BufferPaths(PathCap cap)
+{
+    ActiveEngineScope active(this);
+    if (m_inputGraph != nullptr || m_inputIsPath || m_resultGraph != nullptr)
+    {
+        return false;
+    }
+    const unsigned code = static_cast<unsigned>(cap);
+    if (code > 2U)
+    {
+        char text[120];
+        FormatText(text, sizeof text, "BufferPaths: cap %d is none of the three end shapes",
+                   static_cast<int>(cap));
+        EngineError(text, "setting error");
+        return false;
+    }
+    if (!SettingsUsable())
+    {
+        return false;
+    }
+    if (m_paths.empty())
+    {
+        return true;
+    }
+    const int errorsBefore = m_errorCount;
+    std::vector<std::vector<LPoint>> paths;
+    paths.swap(m_paths);
+    m_graphList->BufferPaths(paths, static_cast<PathCap>(code));
+    return m_errorCount == errorsBefore;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Operation dispatch.
 
@@ -753,7 +828,7 @@ bool Bool_Engine::ExecuteOperation(Operation op)
     {
         EngineFatal("Wrong operation", "Command Error");
     }
-    if (m_inputGraph != nullptr || m_resultGraph != nullptr)
+    if (m_inputGraph != nullptr || m_inputIsPath || m_resultGraph != nullptr)
     {
         return false;
     }
@@ -793,7 +868,7 @@ bool Bool_Engine::ExecuteOperation(Operation op)
 bool Bool_Engine::BeginResultPolygon()
 {
     ActiveEngineScope active(this);
-    if (m_inputGraph != nullptr)
+    if (m_inputGraph != nullptr || m_inputIsPath)
     {
         return false;
     }

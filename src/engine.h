@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "point.h"
 
@@ -48,6 +49,18 @@ enum Operation
     OPER_CORRECTION = 5,
     OPER_SMOOTHEN = 6,
     OPER_MAKERING = 7
+};
+
+/// End shapes of buffered open paths (Bool_Engine::BufferPaths).
+enum PathCap
+{
+    /// Square across the end point.
+    PATH_CAP_BUTT = 0,
+    /// Square, reaching the distance beyond the end point.
+    PATH_CAP_SQUARE = 1,
+    /// Half circle around the end point: two quarter arcs, each of at most six chords within
+    /// m_CORRECTIONABER of the circle where six suffice.
+    PATH_CAP_ROUND = 2
 };
 
 /// The two operand groups.
@@ -183,6 +196,28 @@ public:
     bool AddInputPoint(double x, double y);
     bool EndInputPolygon();
 
+    // Open-path input (in user units): a polyline (a circuit trace, a road's centre line) kept
+    // apart from the polygons until BufferPaths. Its points go through AddInputPoint, as a
+    // polygon's do; repeated consecutive points count once.
+    /// Starts an open path; false while a polygon or a path is being entered.
+    bool BeginInputPath();
+    /// Ends the open path. A path of fewer than two distinct points is dropped and reported
+    /// (false).
+    bool EndInputPath();
+    /// Number of open paths entered and not yet buffered.
+    int InputPathCount() const { return static_cast<int>(m_paths.size()); }
+
+    /// Buffers every entered open path by the distance |InternalCorrectionFactor()|: the path's
+    /// two sides offset with the joins of the correction (a miter point within m_ROUNDFACTOR
+    /// times the distance of the vertex, else an arc within m_CORRECTIONABER), its ends shaped by
+    /// cap. The buffers of all paths are united and appended to the graph list as result
+    /// polygons (outer contours clockwise, holes bridged), behind whatever polygons it holds,
+    /// which stay as they are; the paths are used up. Returns false, and buffers nothing, when
+    /// the call is out of place (an input open), the settings cannot be used, the distance is
+    /// below one grid unit or the buffers would leave the safe coordinate range; also when the
+    /// operation reported an error. With no paths entered it does nothing and returns true.
+    bool BufferPaths(PathCap cap);
+
     /// Runs one operation on the graph list. Returns false when the call was out of place, the
     /// settings cannot be used, or the operation reported an error; throws for a code above 7.
     bool ExecuteOperation(Operation op);
@@ -224,6 +259,8 @@ private:
     double m_ROUNDFACTOR = 0.0;
 
     Graph* m_inputGraph;
+    bool m_inputIsPath = false;
+    std::vector<std::vector<LPoint>> m_paths;
     Node* m_inputLastNode;
     Node* m_inputFirstNode;
     int m_inputGroup = GROUP_A;

@@ -103,6 +103,10 @@ public:
     /// |distance|, appended to result.
     static void CorrectOutlines(const std::vector<std::vector<LPoint>>& contours, double distance,
                                 GraphList* result);
+    /// The union of the buffers of the open paths by |distance| with the given ends, appended
+    /// to result.
+    static void BufferOutlines(const std::vector<std::vector<LPoint>>& paths, double distance,
+                               PathCap cap, GraphList* result);
     void BuildRings(GraphList* result, double width);
     void TraceRing(GraphList* rings, double width);
     bool FitsInSquare(Coord size);

@@ -9,6 +9,8 @@
 #ifndef VOSTA_GRAPH_LIST_H
 #define VOSTA_GRAPH_LIST_H
 
+#include <vector>
+
 #include "engine.h"
 #include "graph.h"
 #include "linked_list.h"
@@ -34,6 +36,8 @@ public:
     // graph_list_offset.cpp
     void CorrectGraphs();
     void MakeRings();
+    /// Appends the united buffers of the open paths (grid points) by |InternalCorrectionFactor|.
+    void BufferPaths(const std::vector<std::vector<LPoint>>& paths, PathCap cap);
 };
 
 #endif  // VOSTA_GRAPH_LIST_H

@@ -129,3 +129,40 @@ void GraphList::MakeRings()
                          }
                      });
 }
+
+// Buffers the open paths by |InternalCorrectionFactor| and appends the united buffers. A
+// distance below one grid unit, or one that would carry a buffer out of the safe range, is
+// reported and buffers nothing.
+void GraphList::BufferPaths(const std::vector<std::vector<LPoint>>& paths, PathCap cap)
+{
+    const double d = std::fabs(g_ActiveEngine->InternalCorrectionFactor());
+    if (!(d >= 1.0))
+    {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "buffer distance %g grid units: it must be one grid unit or more", d);
+        EngineError(text, "BufferPaths");
+        return;
+    }
+    const double reach = 2.0 * d;
+    bool inRange = reach <= static_cast<double>(VOSTA_MAX_COORD);
+    const Coord margin = inRange ? static_cast<Coord>(reach) : 0;
+    for (const std::vector<LPoint>& path : paths)
+    {
+        for (const LPoint& p : path)
+        {
+            if (!inRange || CoordAbs(p.XCoord()) > VOSTA_MAX_COORD - margin ||
+                CoordAbs(p.YCoord()) > VOSTA_MAX_COORD - margin)
+            {
+                inRange = false;
+                break;
+            }
+        }
+    }
+    if (!inRange)
+    {
+        ReportDistance("buffer distance", d, "BufferPaths");
+        return;
+    }
+    Graph::BufferOutlines(paths, d, cap, this);
+}

@@ -220,6 +220,32 @@ void Graph::CorrectOutlines(const std::vector<std::vector<LPoint>>& contours, do
     outlines->PerformOperation(OPER_OR, result);
 }
 
+// The outlines of the open paths in one preparation: every outline runs clockwise around its
+// path, so the region they wind around positively is the union of the buffers.
+void Graph::BufferOutlines(const std::vector<std::vector<LPoint>>& paths, double distance,
+                           PathCap cap, GraphList* result)
+{
+    if (paths.empty())
+    {
+        return;
+    }
+    SettingsGuard settings;
+    EngineInfo("Buffer paths");
+    settings.ForceWinding();
+    std::unique_ptr<Graph> outlines(new Graph());
+    const OutlineRules rules = EngineOutlineRules();
+    for (const std::vector<LPoint>& path : paths)
+    {
+        AddPathOutline(path, distance, cap, rules, GROUP_A, 1, outlines.get());
+    }
+    settings.MargeWillChange();
+    settings.LowerMarge(distance);
+    settings.EnsureOneGridUnit();
+    settings.EnsureOutlineSnap(distance);
+    outlines->Prepare(true);
+    outlines->PerformOperation(OPER_OR, result);
+}
+
 // Replaces the polygon by the band of half-width |width| around its outline: the polygon grown
 // by |width| minus the polygon shrunk by it, both from the raw outlines of its simple contours
 // in one preparation.

@@ -17,20 +17,10 @@
 
 #include <vector>
 
+#include "engine.h"
 #include "point.h"
 
 class Graph;
-
-/// End shapes of an open path's outline.
-enum PathCap
-{
-    /// Square across the end point.
-    PATH_CAP_BUTT = 0,
-    /// Square, extended by the distance beyond the end point.
-    PATH_CAP_SQUARE = 1,
-    /// Half circle around the end point (two quarter arcs by the arc rule).
-    PATH_CAP_ROUND = 2
-};
 
 /// The geometry settings of an outline, in grid units.
 struct OutlineRules
