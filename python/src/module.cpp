@@ -447,6 +447,28 @@ py::tuple BoxPairs(const py::array_t<double, py::array::c_style | py::array::for
     return py::make_tuple(idx1, idx2);
 }
 
+/// The bounding box (minx, miny, maxx, maxy) of each WKB geometry, NaN for an empty one.
+py::array_t<double> WkbBoxes(const py::list& geoms, int threads)
+{
+    const std::vector<std::string> input = Strings(geoms);
+    std::vector<vosta::Box> boxes(input.size());
+    ParallelFor(input.size(), threads,
+                [&](std::size_t i) { boxes[i].Add(vosta_py::ReadWkb(input[i])); });
+    py::array_t<double> out({static_cast<py::ssize_t>(input.size()), py::ssize_t(4)});
+    auto view = out.mutable_unchecked<2>();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+    {
+        const vosta::Box& b = boxes[i];
+        const py::ssize_t k = static_cast<py::ssize_t>(i);
+        view(k, 0) = b.empty ? nan : b.minx;
+        view(k, 1) = b.empty ? nan : b.miny;
+        view(k, 2) = b.empty ? nan : b.maxx;
+        view(k, 3) = b.empty ? nan : b.maxy;
+    }
+    return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_vosta, m)
@@ -482,5 +504,6 @@ PYBIND11_MODULE(_vosta, m)
     m.def("union_groups", &UnionGroups, py::arg("geoms"), py::arg("offsets"), py::arg("members"),
           py::arg("options"), py::arg("threads"));
     m.def("box_pairs", &BoxPairs, py::arg("first"), py::arg("second"));
+    m.def("wkb_boxes", &WkbBoxes, py::arg("geoms"), py::arg("threads"));
     m.attr("DEFAULT_ROUND_FACTOR") = 1.5;
 }

@@ -117,3 +117,14 @@ def test_dissolve_options(layers):
             frame = left
         assert_frames_match(vosta.dissolve(frame, by="kind", **kwargs),
                             frame.dissolve(by="kind", **kwargs))
+
+
+@pytest.mark.parametrize("how", HOWS)
+def test_missing_and_empty_features(how):
+    from shapely.geometry import Polygon
+
+    left = geopandas.GeoDataFrame({"a": [1, 2, 3]}, geometry=[box(0, 0, 2, 2), None, Polygon()])
+    right = geopandas.GeoDataFrame({"b": [1, 2]}, geometry=[box(1, 1, 3, 3), Polygon()])
+    assert_frames_match(vosta.overlay(left, right, how=how),
+                        geopandas.overlay(left, right, how=how))
+    assert_frames_match(vosta.dissolve(left), left.dissolve())

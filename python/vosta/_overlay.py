@@ -25,7 +25,7 @@ def _check_frame(df, name):
 
     if isinstance(df, geopandas.GeoSeries) or not isinstance(df, geopandas.GeoDataFrame):
         raise TypeError(name + " must be a GeoDataFrame")
-    types = df.geom_type.dropna()
+    types = df.geom_type[~df.geometry.is_empty].dropna()
     other = types[~types.isin(["Polygon", "MultiPolygon"])]
     if len(other):
         raise TypeError(name + " holds a " + other.iloc[0] +
@@ -33,15 +33,10 @@ def _check_frame(df, name):
 
 
 def layer_wkb(df):
-    """WKB of each feature of df (missing and empty features as an empty polygon) and the
-    features' boxes as an (n, 4) array, NaN for empty features."""
-    geoms = list(df.geometry)
-    wkbs = [_EMPTY if g is None or g.is_empty else g.wkb for g in geoms]
-    boxes = np.full((len(geoms), 4), np.nan)
-    for k, g in enumerate(geoms):
-        if g is not None and not g.is_empty:
-            boxes[k] = g.bounds
-    return wkbs, boxes
+    """WKB of each feature of df (a missing feature as an empty polygon) and the features' boxes
+    as an (n, 4) array, NaN for empty features."""
+    wkbs = [_EMPTY if g is None else g.wkb for g in df.geometry]
+    return wkbs, _vosta.wkb_boxes(wkbs, 0)
 
 
 def intersection_part(wkb1, wkb2, boxes1, boxes2, options, threads):
