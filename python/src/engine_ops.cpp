@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 
 #include <vosta/engine.h>
 
@@ -17,13 +16,6 @@ const double kMaxUserValue = 1e15;
 /// The default grid maps the inputs' extent to at most this many internal grid points, leaving
 /// the engine's coordinates far inside its safe range.
 const double kDefaultGridPoints = 1099511627776.0;  // 2^40
-
-/// Engines of this build share process-wide state, so operations run one at a time.
-std::mutex& EngineMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 /// An engine that prints nothing and keeps the first error it reports.
 class QuietEngine : public Bool_Engine
@@ -148,7 +140,6 @@ Settings Derive(const Options& options, const vosta::PolygonSet& a, const vosta:
 vosta::PolygonSet Run(const Settings& s, Operation operation, double factor,
                       const vosta::PolygonSet& a, const vosta::PolygonSet& b, vosta::FillRule rule)
 {
-    std::lock_guard<std::mutex> lock(EngineMutex());
     QuietEngine engine;
     engine.ConfigureMarge(s.snap);
     engine.ConfigureGrid(s.grid);

@@ -1,6 +1,7 @@
 // The engine's operations on polygon sets in user units, for the Python module: each call builds
 // its own quiet engine (no log, no console output) with settings derived from the inputs' extent
-// unless the options give them, so that a call depends on its arguments alone.
+// unless the options give them, so that a call depends on its arguments alone. Engines keep their
+// state per thread: calls from many threads at once are safe.
 #ifndef VOSTA_PY_ENGINE_OPS_H
 #define VOSTA_PY_ENGINE_OPS_H
 
