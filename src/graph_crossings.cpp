@@ -3,7 +3,9 @@
 #include "graph.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -63,6 +65,78 @@ std::vector<SegmentKey> Geometry(DL_List<VostaLink>* links)
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
+
+/// Deletes the links that cancel each other: of the links of one group and one polygon (graphid)
+/// that join the same two nodes, as many are taken out in each direction as run the other way.
+/// Such a pair adds nothing to any winding number or parity on either side, so the side flags and
+/// every result stay as they were; left in, each pair is split again at every node put on it, and
+/// bundles of them double with every pass where nodes cluster within the snapping distance.
+/// Returns whether a link was deleted.
+bool RemoveOppositePairs(DL_List<VostaLink>* links)
+{
+    struct Entry
+    {
+        const Node* lo;
+        const Node* hi;
+        int group;
+        int graphid;
+        bool forward;
+        VostaLink* link;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(links->count()));
+    {
+        DL_Iter<VostaLink> iter(links);
+        for (iter.tohead(); !iter.hitroot(); iter++)
+        {
+            VostaLink* link = iter.item();
+            const Node* b = link->GetBeginNode();
+            const Node* e = link->GetEndNode();
+            const bool forward = std::less<const Node*>()(b, e);
+            entries.push_back({forward ? b : e, forward ? e : b, link->GetGroup(),
+                               link->GetGraphNum(), forward, link});
+        }
+    }
+    auto key = [](const Entry& x) { return std::make_tuple(x.lo, x.hi, x.group, x.graphid); };
+    std::sort(entries.begin(), entries.end(),
+              [&](const Entry& x, const Entry& y)
+              { return std::less<decltype(key(x))>()(key(x), key(y)); });
+
+    std::unordered_set<VostaLink*> cancelled;
+    for (std::size_t i = 0; i < entries.size();)
+    {
+        std::size_t j = i;
+        std::vector<VostaLink*> forward, backward;
+        for (; j < entries.size() && key(entries[j]) == key(entries[i]); ++j)
+            (entries[j].forward ? forward : backward).push_back(entries[j].link);
+        const std::size_t pairs = std::min(forward.size(), backward.size());
+        for (std::size_t k = 0; k < pairs; ++k)
+        {
+            cancelled.insert(forward[k]);
+            cancelled.insert(backward[k]);
+        }
+        i = j;
+    }
+    if (cancelled.empty())
+        return false;
+
+    DL_Iter<VostaLink> iter(links);
+    iter.tohead();
+    while (!iter.hitroot())
+    {
+        VostaLink* link = iter.item();
+        if (cancelled.count(link) != 0)
+        {
+            iter.remove();
+            delete link;  // also deletes a node it leaves without links
+        }
+        else
+        {
+            iter++;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 // Makes the graph planar: close nodes merged, nodes on links and crossings of links turned into
@@ -104,6 +178,7 @@ void Graph::CalculateCrossings(Coord marge)
 
         EngineInfo("Node to VostaLink 0");
         BeamPass(NODE_ON_LINK);
+        RemoveOppositePairs(_links);
 
         // The node pass measures distances in y only; on the turned graph it measures them in the
         // x of the unturned graph, so nodes on vertical and steep links are found too.
@@ -111,6 +186,7 @@ void Graph::CalculateCrossings(Coord marge)
         Rotate(false);
         EngineInfo("Node to VostaLink -90");
         BeamPass(NODE_ON_LINK);
+        RemoveOppositePairs(_links);
         EngineInfo("Rotate +90");
         Rotate(true);
 
@@ -123,6 +199,7 @@ void Graph::CalculateCrossings(Coord marge)
         EngineInfo("Node to Node");
         const int merged = MergeCloseNodes(snap);
         const bool pruned = RemoveZeroLengthLinks(0);
+        RemoveOppositePairs(_links);
 
         if (!split && merged == 0 && !pruned)
             break;

@@ -364,8 +364,7 @@ protected:
         planar::Tolerance tol;
         // The node passes register a node on a link within marge in y, and (turned) within
         // marge in x: at least marge / sqrt(2) away perpendicular to the link.
-        tol.nodeToLink =
-            std::max(0.0, static_cast<double>(marge) / std::sqrt(2.0) - 1);
+        tol.nodeToLink = std::max(0.0, static_cast<double>(marge) / std::sqrt(2.0) - 1);
         tol.areaPerLength = 2 * shift;
         tol.nodeStray = shift;
         Graph* graph = nullptr;
@@ -611,6 +610,36 @@ TEST_F(PlanarityTest, CrossingOfNearlyParallelSidesFarFromTheOrigin)
     tol.areaPerLength = 8;
     EXPECT_EQ(planar::CheckPlanar(graph, input, 3, tol), std::vector<std::string>{});
     delete graph;
+}
+
+// Fault in graph_crossings.cpp (Graph::CalculateCrossings): where nodes cluster a few units apart,
+// the node passes bend links back and forth between them and leave pairs of links that join the
+// same two nodes in opposite directions; each pass split every such pair again, so the bundles
+// doubled: this 14-vertex polygon (one vertex 3e11 units up, at the grid the tool chooses) went
+// through seven rounds and 7 689 links and took seconds. Pairs that cancel are now taken out
+// after every pass; the graph stays planar, keeps its area and holds a few links per crossing.
+TEST_F(PlanarityTest, ClusteredNodesDoNotMultiplyLinks)
+{
+    const std::vector<Pt> user = {{2, 15},   {30, -4}, {30, 185}, {2, -5},         {7, 18},
+                                  {1, 5},    {52, 96}, {1, 7},    {15, 5},         {2, 15},
+                                  {-1, 511}, {55, 90}, {1, 7},    {5, 30150000000}};
+    for (const Coord marge : {Coord(2), Coord(3)})
+    {
+        UseGridUnits(marge, false);
+        PolygonInput input{{Polygon{{}, GROUP_A}}};
+        for (const Pt& p : user)
+            input.polygons[0].points.push_back({p.x * 10, p.y * 10});
+        Graph* graph = planar::BuildGraph(input);
+        graph->CalculateCrossings(marge);
+        // 14 links crossing each other at most 91 times; the old bundles were thousands.
+        EXPECT_LT(graph->LinkCount(), 14 + 4 * 91) << "marge " << marge;
+        planar::Tolerance tol;
+        tol.areaPerLength = 4 * static_cast<double>(marge) + 4;
+        tol.nodeStray = 2 * static_cast<double>(marge) + 2;
+        EXPECT_EQ(planar::CheckPlanar(graph, input, marge, tol), std::vector<std::string>{})
+            << "marge " << marge;
+        delete graph;
+    }
 }
 
 }  // namespace
