@@ -127,8 +127,19 @@ std::FILE* OpenPlainFile(const char* name, bool append);
 class Bool_Engine
 {
 public:
+    /// The settings of a new engine, in user units (the grid factors excepted).
+    static constexpr double DEFAULT_DGRID = 1e6;
+    static constexpr Coord DEFAULT_GRID = 1;
+    static constexpr double DEFAULT_MARGE = 2.5e-6;
+    static constexpr double DEFAULT_CORRECTIONFACTOR = 0.0;
+    static constexpr double DEFAULT_CORRECTIONABER = 1e-3;
+    static constexpr double DEFAULT_ROUNDFACTOR = 1.5;
+    static constexpr double DEFAULT_SMOOTHABER = 1e-3;
+    static constexpr double DEFAULT_MAXLINEMERGE = 1e6;
+
     /// Becomes the active engine of the thread (unless a call of another engine is running on it,
-    /// as in a report callback), creates an empty graph list and opens "vosta.log".
+    /// as in a report callback), creates an empty graph list and opens "vosta.log". The settings
+    /// start at the DEFAULT_ values, which need no log line.
     Bool_Engine();
     /// Closes the log and deletes every remaining graph. Virtual so that a derived engine can be
     /// deleted through a pointer to this class.
@@ -247,16 +258,19 @@ private:
     bool m_logging;
     GraphList* m_graphList;
 
-    double m_MARGE = 0.0;
-    Coord m_GRID = 0;
-    double m_DGRID = 0.0;
-    double m_CORRECTIONABER = 0.0;
-    double m_CORRECTIONFACTOR = 0.0;
-    double m_SMOOTHABER = 0.0;
-    double m_MAXLINEMERGE = 0.0;
+    // Defaults for everyday input in user units from about 1e-3 to 1e6: a grid of 1e-6 user units
+    // (an extent of 1e6 is then 1e12 grid points, where doubles still resolve a fraction of a
+    // grid step), snapping within 2 grid points, arcs and smoothing within 1e-3, no growth.
+    double m_MARGE = DEFAULT_MARGE;
+    Coord m_GRID = DEFAULT_GRID;
+    double m_DGRID = DEFAULT_DGRID;
+    double m_CORRECTIONABER = DEFAULT_CORRECTIONABER;
+    double m_CORRECTIONFACTOR = DEFAULT_CORRECTIONFACTOR;
+    double m_SMOOTHABER = DEFAULT_SMOOTHABER;
+    double m_MAXLINEMERGE = DEFAULT_MAXLINEMERGE;
     bool m_USEWINDING;
     double m_TOLERANCE;
-    double m_ROUNDFACTOR = 0.0;
+    double m_ROUNDFACTOR = DEFAULT_ROUNDFACTOR;
 
     Graph* m_inputGraph;
     bool m_inputIsPath = false;

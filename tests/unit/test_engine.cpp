@@ -132,6 +132,83 @@ const Points kSquareB = {{50, 50}, {-50, 50}, {-50, -50}, {50, -50}};
 // ---------------------------------------------------------------------------------------------
 // Settings and derived values.
 
+// A new engine works on everyday input without a setting changed, from tiny to large units: the
+// two overlapping squares unite into one polygon of area 175 (times the scale squared), and the
+// other operations give their areas too.
+TEST(DefaultEngine, WorksWithoutASettingChanged)
+{
+    const struct
+    {
+        Operation op;
+        double area;
+    } rows[] = {{OPER_OR, 175},     {OPER_AND, 25},         {OPER_A_SUB_B, 75},
+                {OPER_B_SUB_A, 75}, {OPER_CORRECTION, 175}, {OPER_SMOOTHEN, 175}};
+    for (double scale : {1e-3, 1.0, 1e6})
+    {
+        for (const auto& row : rows)
+        {
+            Bool_Engine engine(false);
+            const double squares[2][4][2] = {{{0, 0}, {0, 10}, {10, 10}, {10, 0}},
+                                             {{5, 5}, {5, 15}, {15, 15}, {15, 5}}};
+            for (int group : {GROUP_A, GROUP_B})
+            {
+                ASSERT_TRUE(engine.BeginInputPolygon(group));
+                for (const auto& p : squares[group])
+                {
+                    ASSERT_TRUE(engine.AddInputPoint(p[0] * scale, p[1] * scale));
+                }
+                ASSERT_TRUE(engine.EndInputPolygon());
+            }
+            testing::internal::CaptureStdout();
+            const bool executed = engine.ExecuteOperation(row.op);
+            testing::internal::GetCapturedStdout();
+            ASSERT_TRUE(executed) << scale << " operation " << row.op;
+            double area = 0.0;
+            int polygons = 0;
+            while (engine.BeginResultPolygon())
+            {
+                std::vector<std::pair<double, double>> points;
+                while (engine.NextResultPoint())
+                {
+                    points.emplace_back(engine.ResultPointX(), engine.ResultPointY());
+                }
+                for (std::size_t i = 0; i < points.size(); ++i)
+                {
+                    const auto& p = points[i];
+                    const auto& q = points[(i + 1) % points.size()];
+                    area += (p.first * q.second - q.first * p.second) / 2.0;
+                }
+                engine.EndResultPolygon();
+                ++polygons;
+            }
+            // Smoothing works on each input polygon: two polygons, each 100. The correction by
+            // the default distance 0 gives the union.
+            const double expected = row.op == OPER_SMOOTHEN ? 200 : row.area;
+            EXPECT_NEAR(std::fabs(area), expected * scale * scale, 1e-9 * expected * scale * scale)
+                << scale << " operation " << row.op;
+            if (row.op == OPER_OR)
+            {
+                EXPECT_EQ(polygons, 1) << scale;
+            }
+        }
+    }
+}
+
+TEST(DefaultEngine, SettingsAreTheDocumentedDefaults)
+{
+    Bool_Engine engine(false);
+    EXPECT_EQ(engine.GridSetting(), 1);
+    EXPECT_EQ(engine.DGridSetting(), 1e6);
+    EXPECT_EQ(engine.MargeSetting(), 2.5e-6);
+    EXPECT_EQ(engine.InternalMarge(), 2);
+    EXPECT_EQ(engine.CorrectionFactorSetting(), 0.0);
+    EXPECT_EQ(engine.CorrectionAberSetting(), 1e-3);
+    EXPECT_EQ(engine.RoundFactorSetting(), 1.5);
+    EXPECT_EQ(engine.SmoothAberSetting(), 1e-3);
+    EXPECT_EQ(engine.MaxLineMergeSetting(), 1e6);
+    EXPECT_TRUE(engine.UseWindingSetting());
+}
+
 TEST_F(EngineTest, SettingsAndDerivedValuesOfTheConsoleSettings)
 {
     EXPECT_EQ(engine->MargeSetting(), 0.1);
