@@ -18,8 +18,8 @@ cmake --build "$work/build" -j "$jobs" >/dev/null
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 
 # Only the public headers, and only under vosta/.
-expected="engine.h engine_io.h feature.h geojson.h ogr.h point.h polygon_set.h svg.h version.h wkb.h
-  wkt.h"
+expected="engine.h engine_io.h feature.h geojson.h ogr.h point.h polygon_set.h set_operations.h svg.h
+  version.h wkb.h wkt.h"
 found=$(cd "$work/prefix/include" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
 if [[ $found != "$(for h in $expected; do echo -n "vosta/$h "; done)" ]]; then
   echo "unexpected installed headers: $found" >&2

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <vosta/set_operations.h>
+
 #include "engine.h"
 
 namespace
@@ -518,6 +520,92 @@ TEST(EngineThreads, EveryThreadGetsTheResultOfTheOperationRunAlone)
         }
     }
     EXPECT_EQ(differences, 0);
+}
+
+// The value interface from many threads at once: every call its own engine.
+TEST(EngineThreads, ValueCallsFromManyThreadsGiveTheirAloneResults)
+{
+    const int threads = EnvCount("VOSTA_THREAD_COUNT", 8);
+    const int perThread = EnvCount("VOSTA_THREAD_OPERATIONS", 200) / 4 + 1;
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> corner(0, 30);
+    std::uniform_int_distribution<int> kind(0, 6);
+    struct Call
+    {
+        int kind;
+        vosta::PolygonSet a, b;
+    };
+    const auto box = [&rng, &corner]
+    {
+        const double x = corner(rng), y = corner(rng);
+        return vosta::Polygon{{{x, y}, {x, y + 12}, {x + 9, y + 12}, {x + 9, y}}, {}};
+    };
+    std::vector<std::vector<Call>> calls(threads);
+    for (std::vector<Call>& list : calls)
+    {
+        for (int i = 0; i < perThread; ++i)
+        {
+            list.push_back({kind(rng), {box(), box()}, {box()}});
+        }
+    }
+    const auto run = [](const Call& c)
+    {
+        switch (c.kind)
+        {
+            case 0:
+                return vosta::Union(c.a, c.b);
+            case 1:
+                return vosta::Intersection(c.a, c.b);
+            case 2:
+                return vosta::Difference(c.a, c.b);
+            case 3:
+                return vosta::Xor(c.a, c.b);
+            case 4:
+                return vosta::Offset(c.a, 1.5);
+            case 5:
+                return vosta::MakeRing(c.a, 2.0);
+            default:
+                return vosta::Smooth(c.a, 0.5);
+        }
+    };
+    std::vector<std::vector<vosta::PolygonSet>> alone(threads), got(threads);
+    for (int t = 0; t < threads; ++t)
+    {
+        for (const Call& c : calls[t])
+        {
+            alone[t].push_back(run(c));
+        }
+    }
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+    {
+        pool.emplace_back(
+            [t, &calls, &got, &run]
+            {
+                for (const Call& c : calls[t])
+                {
+                    got[t].push_back(run(c));
+                }
+            });
+    }
+    for (std::thread& thread : pool)
+    {
+        thread.join();
+    }
+    for (int t = 0; t < threads; ++t)
+    {
+        ASSERT_EQ(got[t].size(), alone[t].size());
+        for (std::size_t i = 0; i < got[t].size(); ++i)
+        {
+            ASSERT_EQ(got[t][i].size(), alone[t][i].size()) << t << " " << i;
+            for (std::size_t p = 0; p < got[t][i].size(); ++p)
+            {
+                EXPECT_TRUE(got[t][i][p].outer == alone[t][i][p].outer &&
+                            got[t][i][p].holes == alone[t][i][p].holes)
+                    << "thread " << t << " call " << i << " kind " << calls[t][i].kind;
+            }
+        }
+    }
 }
 
 }  // namespace

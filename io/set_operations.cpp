@@ -1,0 +1,409 @@
+#include "set_operations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <vosta/engine.h>
+#include "wkt.h"
+
+namespace vosta
+{
+
+namespace
+{
+
+/// The default grid maps the extent to at most this many internal grid points. Doubles then still
+/// carry 12 bits below the grid step in every coordinate the engine computes (line crossings, arc
+/// points), and sums of coordinates and margins stay far from the engine's 2^60 limit.
+constexpr double kDefaultGridPoints = 1099511627776.0;  // 2^40
+
+/// An engine that prints nothing: progress goes to the caller's callback, and the first error
+/// reported is kept as the message of the call.
+class CallEngine : public Bool_Engine
+{
+public:
+    CallEngine(bool log, const std::function<void(const char*)>& progress)
+        : Bool_Engine(log), m_progress(progress)
+    {
+    }
+
+    void ReportInfo(const char* text) override
+    {
+        if (m_progress)
+        {
+            m_progress(text != nullptr ? text : "");
+        }
+        LogText(text);
+    }
+    void ReportError(const char* text, const char* caption) override { Keep(text, caption); }
+    void ReportFatal(const char* text, const char* caption) override
+    {
+        Keep(text, caption);
+        throw Bool_Engine_Error(" Fatal Error", "Fatal Error", 9, 1, m_first.c_str());
+    }
+
+    /// The first error reported, as "caption: text", or empty.
+    const std::string& FirstReport() const { return m_first; }
+
+private:
+    void Keep(const char* text, const char* caption)
+    {
+        std::string report = caption != nullptr ? caption : "";
+        std::string body = text != nullptr ? text : "";
+        while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back())))
+        {
+            body.pop_back();
+        }
+        report += report.empty() ? body : ": " + body;
+        if (m_first.empty())
+        {
+            m_first = report;
+        }
+        LogTextPair("FATAL ERROR: ", text != nullptr ? text : "");
+    }
+
+    std::function<void(const char*)> m_progress;
+    std::string m_first;
+};
+
+std::string Number(double value)
+{
+    return FormatNumber(value);
+}
+
+/// Refuses a value that the engine cannot use as a distance.
+void CheckAmount(double value, const char* name, bool negativeAllowed, bool zeroAllowed)
+{
+    const bool ok = std::isfinite(value) && std::fabs(value) <= kMaxUserValue &&
+                    (negativeAllowed || value >= 0.0) && (zeroAllowed || value != 0.0);
+    if (!ok)
+    {
+        throw Error(std::string("the ") + name + " " + Number(value) + " must be " +
+                    (negativeAllowed ? "finite"
+                     : zeroAllowed   ? "0 or more"
+                                     : "greater than 0") +
+                    " and at most " + Number(kMaxUserValue) + " in absolute value");
+    }
+}
+
+/// Number of points of a ring once repeated neighbours (and a repeated closing point) are left
+/// out.
+std::size_t DistinctPoints(const Ring& ring)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+    {
+        if (ring[i] != ring[(i + 1) % ring.size()])
+        {
+            ++count;
+        }
+    }
+    return ring.empty() ? 0 : std::max<std::size_t>(count, 1);
+}
+
+/// Refuses rings of one or two points and finite coordinates beyond the range; an empty ring
+/// stands for nothing. A coordinate that is not finite is left to the engine, which names it.
+void CheckInput(const PolygonSet& set, const char* name)
+{
+    for (std::size_t p = 0; p < set.size(); ++p)
+    {
+        const Polygon& polygon = set[p];
+        for (std::size_t r = 0; r <= polygon.holes.size(); ++r)
+        {
+            const Ring& ring = r == 0 ? polygon.outer : polygon.holes[r - 1];
+            const std::string where =
+                (r == 0 ? std::string("the outer ring") : "hole " + std::to_string(r)) +
+                " of polygon " + std::to_string(p + 1) + " of " + name;
+            for (const PointD& point : ring)
+            {
+                for (double c : {point.x, point.y})
+                {
+                    if (std::isfinite(c) && std::fabs(c) > kMaxUserValue)
+                    {
+                        throw Error("point (" + Number(point.x) + " " + Number(point.y) + ") of " +
+                                    where + " lies beyond " + Number(kMaxUserValue) +
+                                    " in absolute value");
+                    }
+                }
+            }
+            const std::size_t n = DistinctPoints(ring);
+            if (n == 1 || n == 2)
+            {
+                throw Error(where + " has " + std::to_string(n) +
+                            " distinct point(s); a ring needs at least 3");
+            }
+        }
+    }
+}
+
+/// One engine operation on a and b, with the settings given in full.
+PolygonSet Run(const EngineSettings& s, Operation operation, double factor, const PolygonSet& a,
+               const PolygonSet& b, FillRule rule, const Options& options, bool log)
+{
+    CallEngine engine(log, options.progress);
+    engine.ConfigureMarge(s.snap);
+    engine.ConfigureGrid(s.grid);
+    engine.ConfigureDGrid(s.dgrid);
+    engine.ConfigureCorrectionFactor(factor);
+    engine.ConfigureCorrectionAber(s.arcDeviation);
+    engine.ConfigureSmoothAber(s.smoothDeviation);
+    engine.ConfigureMaxLineMerge(s.maxLineMerge);
+    engine.ConfigureRoundFactor(s.roundFactor);
+    engine.ConfigureUseWinding(rule == FillRule::Winding);
+    try
+    {
+        std::string error;
+        if (!AddPolygonSet(engine, a, GROUP_A, rule, &error) ||
+            !AddPolygonSet(engine, b, GROUP_B, rule, &error))
+        {
+            throw Error(engine.FirstReport().empty() ? error : engine.FirstReport());
+        }
+        if (!engine.ExecuteOperation(operation))
+        {
+            throw Error(engine.FirstReport().empty() ? "the engine refused the operation"
+                                                     : engine.FirstReport());
+        }
+        PolygonSet result = ReadResults(engine);
+        if (!engine.FirstReport().empty())
+        {
+            throw Error(engine.FirstReport() + " (while the result was read)");
+        }
+        return result;
+    }
+    catch (const Bool_Engine_Error& error)
+    {
+        throw Error(engine.FirstReport().empty() ? std::string(error.what())
+                                                 : engine.FirstReport());
+    }
+}
+
+/// The one-input operations: the polygons united first (so that overlapping polygons act as one
+/// and the fill rule has its meaning), the operation, and the result united again where its
+/// polygons may overlap. Only the operation itself writes the log.
+PolygonSet RunOnUnited(Operation operation, double factor, double amount, bool uniteResult,
+                       const PolygonSet& set, const Options& options)
+{
+    CheckInput(set, "the input");
+    if (set.empty())
+    {
+        return PolygonSet();
+    }
+    const EngineSettings s =
+        ChooseSettings(options, Extent(set) + std::fabs(amount), std::fabs(amount));
+    const PolygonSet none;
+    PolygonSet input = set;
+    if (set.size() > 1 || options.fillRule == FillRule::EvenOdd)
+    {
+        input = Run(s, OPER_OR, 0.0, set, none, options.fillRule, options, false);
+    }
+    PolygonSet result =
+        Run(s, operation, factor, input, none, FillRule::Winding, options, options.log);
+    if (uniteResult && result.size() > 1)
+    {
+        result = Run(s, OPER_OR, 0.0, result, none, FillRule::Winding, options, false);
+    }
+    return result;
+}
+
+}  // namespace
+
+double Extent(const PolygonSet& a, const PolygonSet& b)
+{
+    double m = 0.0;
+    for (const PolygonSet* set : {&a, &b})
+    {
+        for (const Polygon& polygon : *set)
+        {
+            for (std::size_t r = 0; r <= polygon.holes.size(); ++r)
+            {
+                for (const PointD& p : r == 0 ? polygon.outer : polygon.holes[r - 1])
+                {
+                    for (double c : {p.x, p.y})
+                    {
+                        if (std::isfinite(c))
+                        {
+                            m = std::max(m, std::fabs(c));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return m;
+}
+
+EngineSettings ChooseSettings(const Options& options, double extent, double amount,
+                              bool amountIsSmoothDeviation)
+{
+    EngineSettings s;
+    s.grid = options.grid.value_or(1);
+    if (s.grid < 1 || s.grid > 1000000000)
+    {
+        throw Error("the grid factor " + std::to_string(s.grid) +
+                    " must lie between 1 and 1000000000");
+    }
+    extent = std::max(extent, 1e-300);
+    if (options.dgrid)
+    {
+        s.dgrid = *options.dgrid;
+        if (!(s.dgrid > 0.0) || !(s.dgrid <= 1e300))
+        {
+            throw Error("the grid scale " + Number(s.dgrid) +
+                        " must be greater than 0 and at most 1e300");
+        }
+    }
+    else
+    {
+        const double exponent =
+            std::floor(std::log10(kDefaultGridPoints / (extent * static_cast<double>(s.grid))));
+        s.dgrid = std::pow(10.0, std::min(300.0, std::max(-300.0, exponent)));
+    }
+    const double gridStep = 1.0 / s.dgrid;  // of the output grid, in user units
+    const double internalStep = gridStep / static_cast<double>(s.grid);
+    s.snap = options.snap.value_or(2.5 * gridStep);
+    if (!(s.snap >= internalStep) || !std::isfinite(s.snap))
+    {
+        throw Error("the snapping distance " + Number(s.snap) +
+                    " is smaller than one internal grid point (" + Number(internalStep) +
+                    ") or not finite");
+    }
+    s.roundFactor = options.roundFactor.value_or(1.5);
+    if (!std::isfinite(s.roundFactor) || s.roundFactor < 0.0)
+    {
+        throw Error("the round factor " + Number(s.roundFactor) + " must be finite and 0 or more");
+    }
+    s.arcDeviation = options.arcDeviation.value_or(std::max(amount * 0.01, 2.0 * s.snap));
+    if (!(s.arcDeviation > 0.0) || !std::isfinite(s.arcDeviation))
+    {
+        throw Error("the arc deviation " + Number(s.arcDeviation) +
+                    " must be finite and greater than 0");
+    }
+    s.smoothDeviation = amountIsSmoothDeviation ? amount : s.arcDeviation;
+    s.maxLineMerge = options.maxLineMerge.value_or(std::max(2.0 * extent, gridStep));
+    if (!(s.maxLineMerge > 0.0) || !std::isfinite(s.maxLineMerge))
+    {
+        throw Error("the longest merge " + Number(s.maxLineMerge) +
+                    " must be finite and greater than 0");
+    }
+    return s;
+}
+
+PolygonSet Boolean(BooleanOperation op, const PolygonSet& a, const PolygonSet& b,
+                   const Options& options)
+{
+    CheckInput(a, "A");
+    CheckInput(b, "B");
+    if (a.empty() && b.empty())
+    {
+        return PolygonSet();
+    }
+    Operation operation = OPER_OR;
+    switch (op)
+    {
+        case BooleanOperation::Union:
+            operation = OPER_OR;
+            break;
+        case BooleanOperation::Intersection:
+            operation = OPER_AND;
+            break;
+        case BooleanOperation::Xor:
+            operation = OPER_EXOR;
+            break;
+        case BooleanOperation::Difference:
+            operation = OPER_A_SUB_B;
+            break;
+        case BooleanOperation::ReverseDifference:
+            operation = OPER_B_SUB_A;
+            break;
+        default:
+            throw Error("unknown boolean operation " + std::to_string(static_cast<int>(op)));
+    }
+    const EngineSettings s = ChooseSettings(options, Extent(a, b), 0.0);
+    return Run(s, operation, 0.0, a, b, options.fillRule, options, options.log);
+}
+
+PolygonSet Union(const PolygonSet& a, const PolygonSet& b, const Options& options)
+{
+    return Boolean(BooleanOperation::Union, a, b, options);
+}
+
+PolygonSet Intersection(const PolygonSet& a, const PolygonSet& b, const Options& options)
+{
+    return Boolean(BooleanOperation::Intersection, a, b, options);
+}
+
+PolygonSet Difference(const PolygonSet& a, const PolygonSet& b, const Options& options)
+{
+    return Boolean(BooleanOperation::Difference, a, b, options);
+}
+
+PolygonSet Xor(const PolygonSet& a, const PolygonSet& b, const Options& options)
+{
+    return Boolean(BooleanOperation::Xor, a, b, options);
+}
+
+PolygonSet Offset(const PolygonSet& set, double distance, const Options& options)
+{
+    CheckAmount(distance, "distance", true, true);
+    return RunOnUnited(OPER_CORRECTION, distance, distance, distance > 0.0, set, options);
+}
+
+PolygonSet MakeRing(const PolygonSet& set, double width, const Options& options)
+{
+    CheckAmount(width, "width", false, false);
+    return RunOnUnited(OPER_MAKERING, width / 2.0, width, true, set, options);
+}
+
+// The engine smooths each contour as it was entered; a polygon with holes entered as one bridged
+// contour would have its bridge smoothed as well, and the rings could no longer be told apart. So
+// every ring is smoothed on its own, and each polygon is rebuilt as its smoothed outer ring minus
+// its smoothed holes; rings that smoothing brought to touch are united again.
+PolygonSet Smooth(const PolygonSet& set, double deviation, const Options& options)
+{
+    CheckAmount(deviation, "deviation", false, true);
+    CheckInput(set, "the input");
+    if (set.empty())
+    {
+        return PolygonSet();
+    }
+    const EngineSettings s = ChooseSettings(options, Extent(set) + deviation, deviation, true);
+    const PolygonSet none;
+    PolygonSet united = set;
+    if (set.size() > 1 || options.fillRule == FillRule::EvenOdd || !set[0].holes.empty())
+    {
+        united = Run(s, OPER_OR, 0.0, set, none, options.fillRule, options, false);
+    }
+    const auto smoothRing = [&](const Ring& ring)
+    {
+        return Run(s, OPER_SMOOTHEN, 0.0, PolygonSet{Polygon{ring, {}}}, none, FillRule::Winding,
+                   options, options.log);
+    };
+    PolygonSet pieces;
+    for (const Polygon& polygon : united)
+    {
+        if (polygon.outer.empty())
+        {
+            continue;
+        }
+        PolygonSet piece = smoothRing(polygon.outer);
+        PolygonSet holes;
+        for (const Ring& hole : polygon.holes)
+        {
+            const PolygonSet smoothed = smoothRing(hole);
+            holes.insert(holes.end(), smoothed.begin(), smoothed.end());
+        }
+        if (!holes.empty() && !piece.empty())
+        {
+            piece = Run(s, OPER_A_SUB_B, 0.0, piece, holes, FillRule::Winding, options, false);
+        }
+        pieces.insert(pieces.end(), piece.begin(), piece.end());
+    }
+    if (pieces.size() > 1)
+    {
+        pieces = Run(s, OPER_OR, 0.0, pieces, none, FillRule::Winding, options, false);
+    }
+    return pieces;
+}
+
+}  // namespace vosta
