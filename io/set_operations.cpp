@@ -181,16 +181,14 @@ PolygonSet Run(const EngineSettings& s, Operation operation, double factor, cons
 /// The one-input operations: the polygons united first (so that overlapping polygons act as one
 /// and the fill rule has its meaning), the operation, and the result united again where its
 /// polygons may overlap. Only the operation itself writes the log.
-PolygonSet RunOnUnited(Operation operation, double factor, double amount, bool uniteResult,
-                       const PolygonSet& set, const Options& options)
+PolygonSet RunOnUnited(Operation operation, double factor, const EngineSettings& s,
+                       bool uniteResult, const PolygonSet& set, const Options& options)
 {
     CheckInput(set, "the input");
     if (set.empty())
     {
         return PolygonSet();
     }
-    const EngineSettings s =
-        ChooseSettings(options, Extent(set) + std::fabs(amount), std::fabs(amount));
     const PolygonSet none;
     PolygonSet input = set;
     if (set.size() > 1 || options.fillRule == FillRule::EvenOdd)
@@ -346,64 +344,23 @@ PolygonSet Xor(const PolygonSet& a, const PolygonSet& b, const Options& options)
 PolygonSet Offset(const PolygonSet& set, double distance, const Options& options)
 {
     CheckAmount(distance, "distance", true, true);
-    return RunOnUnited(OPER_CORRECTION, distance, distance, distance > 0.0, set, options);
+    const double amount = std::fabs(distance);
+    const EngineSettings s = ChooseSettings(options, Extent(set) + amount, amount);
+    return RunOnUnited(OPER_CORRECTION, distance, s, distance > 0.0, set, options);
 }
 
 PolygonSet MakeRing(const PolygonSet& set, double width, const Options& options)
 {
     CheckAmount(width, "width", false, false);
-    return RunOnUnited(OPER_MAKERING, width / 2.0, width, true, set, options);
+    const EngineSettings s = ChooseSettings(options, Extent(set) + width, width);
+    return RunOnUnited(OPER_MAKERING, width / 2.0, s, true, set, options);
 }
 
-// The engine smooths each contour as it was entered; a polygon with holes entered as one bridged
-// contour would have its bridge smoothed as well, and the rings could no longer be told apart. So
-// every ring is smoothed on its own, and each polygon is rebuilt as its smoothed outer ring minus
-// its smoothed holes; rings that smoothing brought to touch are united again.
 PolygonSet Smooth(const PolygonSet& set, double deviation, const Options& options)
 {
     CheckAmount(deviation, "deviation", false, true);
-    CheckInput(set, "the input");
-    if (set.empty())
-    {
-        return PolygonSet();
-    }
     const EngineSettings s = ChooseSettings(options, Extent(set) + deviation, deviation, true);
-    const PolygonSet none;
-    PolygonSet united = set;
-    if (set.size() > 1 || options.fillRule == FillRule::EvenOdd || !set[0].holes.empty())
-    {
-        united = Run(s, OPER_OR, 0.0, set, none, options.fillRule, options, false);
-    }
-    const auto smoothRing = [&](const Ring& ring)
-    {
-        return Run(s, OPER_SMOOTHEN, 0.0, PolygonSet{Polygon{ring, {}}}, none, FillRule::Winding,
-                   options, options.log);
-    };
-    PolygonSet pieces;
-    for (const Polygon& polygon : united)
-    {
-        if (polygon.outer.empty())
-        {
-            continue;
-        }
-        PolygonSet piece = smoothRing(polygon.outer);
-        PolygonSet holes;
-        for (const Ring& hole : polygon.holes)
-        {
-            const PolygonSet smoothed = smoothRing(hole);
-            holes.insert(holes.end(), smoothed.begin(), smoothed.end());
-        }
-        if (!holes.empty() && !piece.empty())
-        {
-            piece = Run(s, OPER_A_SUB_B, 0.0, piece, holes, FillRule::Winding, options, false);
-        }
-        pieces.insert(pieces.end(), piece.begin(), piece.end());
-    }
-    if (pieces.size() > 1)
-    {
-        pieces = Run(s, OPER_OR, 0.0, pieces, none, FillRule::Winding, options, false);
-    }
-    return pieces;
+    return RunOnUnited(OPER_SMOOTHEN, 0.0, s, false, set, options);
 }
 
 }  // namespace vosta

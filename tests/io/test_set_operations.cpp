@@ -229,20 +229,7 @@ TEST(SetOperations, OneInputOperationsGiveTheEnginesOwnResults)
         {
             const vosta::EngineSettings s =
                 vosta::ChooseSettings(options, vosta::Extent(input) + deviation, deviation, true);
-            // Each ring on its own: the outer ring minus the holes, smoothed one by one.
-            PolygonSet expected =
-                ByHand(s, OPER_SMOOTHEN, 0.0, {Polygon{input[0].outer, {}}}, {}, FillRule::Winding);
-            PolygonSet holes;
-            for (const Ring& hole : input[0].holes)
-            {
-                const PolygonSet h =
-                    ByHand(s, OPER_SMOOTHEN, 0.0, {Polygon{hole, {}}}, {}, FillRule::Winding);
-                holes.insert(holes.end(), h.begin(), h.end());
-            }
-            if (!holes.empty())
-            {
-                expected = ByHand(s, OPER_A_SUB_B, 0.0, expected, holes, FillRule::Winding);
-            }
+            const PolygonSet expected = ByHand(s, OPER_SMOOTHEN, 0.0, input, {}, FillRule::Winding);
             const PolygonSet got = vosta::Smooth(input, deviation, options);
             EXPECT_TRUE(SameSets(got, expected)) << "smooth " << deviation;
             ExpectValid(got, "smooth");
@@ -250,8 +237,8 @@ TEST(SetOperations, OneInputOperationsGiveTheEnginesOwnResults)
     }
 }
 
-// Smoothing used to smooth the bridge that joins a hole to its outer ring, so that outer ring and
-// hole came back mixed up.
+// A polygon entered with its holes on bridges comes back with its holes, not with the rings
+// mixed up.
 TEST(SetOperations, SmoothingKeepsHolesApartFromTheirOuterRing)
 {
     Polygon notched = Frame();
