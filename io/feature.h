@@ -93,8 +93,9 @@ struct ReadOptions
 {
     /// Largest absolute coordinate accepted.
     double max_abs = 1e15;
-    /// Keeps closed rings of fewer than 4 points (for a validity check) instead of refusing them.
-    bool keep_short_rings = false;
+    /// Keeps what a validity check is to report instead of refusing it: closed rings of fewer
+    /// than 4 points, and holes outside their outer ring.
+    bool keep_invalid = false;
     /// Filled in when not null.
     ReadReport* report = nullptr;
 };

@@ -551,7 +551,7 @@ private:
             {
                 Fail("ring is not closed: its last position differs from its first");
             }
-            if (ring.size() < 4 && !_options.keep_short_rings)
+            if (ring.size() < 4 && !_options.keep_invalid)
             {
                 Fail("ring has " + std::to_string(ring.size()) +
                      " positions: a closed ring needs at least 4 (the first repeated at the end)");
@@ -569,6 +569,13 @@ private:
             {
                 polygon.holes.push_back(std::move(ring));
             }
+        }
+        HoleFault fault;
+        if (!_options.keep_invalid && FindHoleOutsideShell(polygon, &fault))
+        {
+            Push(fault.hole + 1);
+            Fail("the hole is not inside its outer ring (at " + FormatNumber(fault.where.x) + " " +
+                 FormatNumber(fault.where.y) + ")");
         }
         feature.polygons.push_back(std::move(polygon));
     }

@@ -264,6 +264,7 @@ private:
 
     void ReadPolygon(Feature& feature, int dims)
     {
+        const std::size_t start = _pos;
         const std::uint32_t rings = ReadCount(4);
         if (rings == 0)
         {
@@ -284,7 +285,7 @@ private:
             {
                 FailAt("ring is not closed: its last point differs from its first", at);
             }
-            if (n < 4 && !_options.keep_short_rings)
+            if (n < 4 && !_options.keep_invalid)
             {
                 FailAt("ring has " + std::to_string(n) +
                            " points: a closed ring needs at least 4 (the first repeated at the "
@@ -303,6 +304,14 @@ private:
             {
                 polygon.holes.push_back(std::move(ring));
             }
+        }
+        HoleFault fault;
+        if (!_options.keep_invalid && FindHoleOutsideShell(polygon, &fault))
+        {
+            FailAt("ring " + std::to_string(fault.hole + 2) +
+                       ": the hole is not inside its outer ring (at " +
+                       FormatNumber(fault.where.x) + " " + FormatNumber(fault.where.y) + ")",
+                   start);
         }
         feature.polygons.push_back(std::move(polygon));
     }

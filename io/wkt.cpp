@@ -112,8 +112,7 @@ public:
         SkipSpace();
         if (AtEnd())
         {
-            Fail(lines ? "empty input: expected a geometry"
-                       : "empty input: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION");
+            Fail("empty input: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION");
         }
         while (!AtEnd())
         {
@@ -375,11 +374,10 @@ private:
             // The word as written, not as compared.
             const std::string found =
                 word.empty() ? Found() : "'" + _text.substr(start, _pos - start) + "'";
-            FailAt(std::string(_lines ? "expected POLYGON, MULTIPOLYGON, LINESTRING, "
-                                        "MULTILINESTRING or GEOMETRYCOLLECTION"
-                                      : "expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION") +
-                       " but found " + found,
-                   line, column);
+            // Line strings are read too where the caller takes them, but polygons are what
+            // the message names: they are what every operation works on.
+            FailAt("expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found " + found, line,
+                   column);
         }
     }
 
@@ -448,7 +446,7 @@ private:
         ++_polygons;
         // A hole must lie inside its outer ring: no result could honour one outside it.
         HoleFault fault;
-        if (FindHoleOutsideShell(polygon, &fault))
+        if (!_options.keep_invalid && FindHoleOutsideShell(polygon, &fault))
         {
             const std::string where =
                 "(" + FormatNumber(fault.where.x) + " " + FormatNumber(fault.where.y) + ")";
@@ -471,7 +469,7 @@ private:
         {
             ring.push_back(ReadPoint());
         } while (NextOrClose());
-        if (ring.size() < 4 && _options.keep_short_rings)
+        if (ring.size() < 4 && _options.keep_invalid)
         {
             if (ring.size() > 1 && ring.front() == ring.back())
             {

@@ -128,7 +128,7 @@ TEST(WktAdditions, ShortRingsKeptOnlyWhenAsked)
     const std::string text = "POLYGON ((0 0, 1 0, 0 0))";
     EXPECT_THROW(vosta::ReadWkt(text), vosta::WktError);
     ReadOptions options;
-    options.keep_short_rings = true;
+    options.keep_invalid = true;
     const PolygonSet set = vosta::ReadWkt(text, options);
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set[0].outer.size(), 2u);
@@ -241,8 +241,11 @@ TEST(Wkb, RandomLayersRoundTripInBothOrders)
             {
                 bytes += vosta::WriteWkb(feature, options);
             }
-            const Layer binary = vosta::ReadWkb(bytes);
-            const Layer hex = vosta::ReadHexWkb(vosta::WriteHexWkb(layer, options));
+            // Random holes need not lie inside their outer ring: this is about the encoding.
+            ReadOptions lenient;
+            lenient.keep_invalid = true;
+            const Layer binary = vosta::ReadWkb(bytes, lenient);
+            const Layer hex = vosta::ReadHexWkb(vosta::WriteHexWkb(layer, options), lenient);
             ASSERT_EQ(binary.features.size(), layer.features.size());
             ASSERT_EQ(hex.features.size(), layer.features.size());
             for (std::size_t i = 0; i < layer.features.size(); ++i)
@@ -502,6 +505,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedJson{"RingTooShort",
                       "{\"type\": \"Polygon\", \"coordinates\": [[[0,0],[1,0],[0,0]]]}", 1, 37,
                       "needs at least 4"},
+        MalformedJson{"HoleOutsideShell",
+                      "{\"type\": \"Polygon\", \"coordinates\": [[[0,0],[4,0],[4,4],[0,0]], "
+                      "[[5,5],[6,5],[6,6],[5,5]]]}",
+                      1, 64, "coordinates[1]: the hole is not inside its outer ring"},
         MalformedJson{"LineOfOnePoint", "{\"type\": \"LineString\", \"coordinates\": [[0,0]]}", 1,
                       39, "coordinates: a line string needs at least 2"}),
     [](const testing::TestParamInfo<MalformedJson>& info) { return info.param.name; });

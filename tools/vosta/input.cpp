@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <vosta/wkt.h>
-
 #include "errors.h"
+#include "layers.h"
 
 namespace vosta::tool
 {
@@ -45,52 +44,20 @@ std::string ReadSource(const std::string& name)
     return text;
 }
 
-namespace
+vosta::PolygonSet ReadPolygons(const std::string& name, double maxAbs, const std::string& format,
+                               const std::string& layerName)
 {
-
-bool AcceptsAny(const std::string&, const std::string&)
-{
-    return true;
-}
-
-vosta::PolygonSet ReadWktInput(const std::string& text, double maxAbs, const std::string& shownName)
-{
-    vosta::WktReadOptions options;
+    vosta::ReadOptions options;
     options.max_abs = maxAbs;
-    try
+    const vosta::Layer layer = ReadLayer(name, format, layerName, options);
+    for (const vosta::Feature& feature : layer.features)
     {
-        return vosta::ReadWkt(text, options);
-    }
-    catch (const vosta::WktError& error)
-    {
-        std::string message = error.Message();
-        if (maxAbs < kMaxUserValue && message.find("safe range") != std::string::npos)
+        if (!feature.lines.empty())
         {
-            message += " that --grid and --dgrid allow";
-        }
-        throw InputError{shownName + ":" + std::to_string(error.Line()) + ":" +
-                         std::to_string(error.Column()) + ": " + message};
-    }
-}
-
-/// The formats in the order they are asked.
-const InputFormat kInputFormats[] = {
-    {"wkt", AcceptsAny, ReadWktInput},
-};
-
-}  // namespace
-
-vosta::PolygonSet ReadPolygons(const std::string& name, double maxAbs)
-{
-    const std::string text = ReadSource(name);
-    for (const InputFormat& format : kInputFormats)
-    {
-        if (format.accepts(name, text))
-        {
-            return format.read(text, maxAbs, DisplayName(name));
+            throw InputError{ShownName(name) + ": holds line strings, which only buffer reads"};
         }
     }
-    throw InputError{DisplayName(name) + ": no input format reads this file"};
+    return vosta::LayerPolygons(layer);
 }
 
 }  // namespace vosta::tool

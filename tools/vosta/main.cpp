@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include <vosta/geojson.h>
+#include <vosta/ogr.h>
 #include <vosta/svg.h>
 #include <vosta/version.h>
 #include <vosta/wkt.h>
 
 #include "errors.h"
+#include "feature_ops.h"
 #include "input.h"
+#include "layers.h"
 #include "operations.h"
 #include "options.h"
 #include "output.h"
@@ -61,18 +65,18 @@ std::string Picture(const Command& command, const vosta::PolygonSet& a, const vo
     layers.result = &result;
     if (info.binary)
     {
-        layers.a_label = "A: " + DisplayName(command.files[0]);
-        layers.b_label = "B: " + DisplayName(command.files[1]);
+        layers.a_label = "A: " + ShownName(command.files[0]);
+        layers.b_label = "B: " + ShownName(command.files[1]);
         layers.result_label = std::string("result: ") + info.formula;
-        layers.title = "vosta " + name + " " + DisplayName(command.files[0]) + " " +
-                       DisplayName(command.files[1]);
+        layers.title =
+            "vosta " + name + " " + ShownName(command.files[0]) + " " + ShownName(command.files[1]);
     }
     else
     {
-        layers.a_label = "input: " + DisplayName(command.files[0]);
+        layers.a_label = "input: " + ShownName(command.files[0]);
         layers.result_label = "result: " + name + " " + command.amountText;
         layers.title =
-            "vosta " + name + " " + command.amountText + " " + DisplayName(command.files[0]);
+            "vosta " + name + " " + command.amountText + " " + ShownName(command.files[0]);
     }
     return vosta::WriteSvg(layers);
 }
@@ -87,13 +91,34 @@ int Run(const std::vector<std::string>& args)
     }
     if (options.version)
     {
-        std::fputs("vosta " VOSTA_VERSION_STRING "\n", stdout);
+        std::string formats = "WKT, WKB, hex WKB";
+        if (vosta::GeoJsonAvailable())
+        {
+            formats += ", GeoJSON";
+        }
+        if (vosta::OgrAvailable())
+        {
+            formats += ", GDAL " + vosta::OgrVersion() +
+                       " (GeoPackage, Shapefile, FlatGeobuf, "
+                       "DXF and the other vector formats of GDAL)";
+        }
+        // The first line is the version alone, as scripts read it; -v adds the formats.
+        std::fputs(("vosta " VOSTA_VERSION_STRING "\n" +
+                    (options.verbose ? "formats: " + formats + "\n" : std::string()))
+                       .c_str(),
+                   stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (options.positional.empty())
     {
         throw UsageError{"no operation given"};
     }
+    if (IsFeatureCommand(options))
+    {
+        return RunFeatureCommand(options);
+    }
+    StageTimes times;
+    double start = Now();
     const bool outputFile = !options.output.empty() && options.output != "-";
     if (!options.svg.empty() && outputFile && SameFile(options.svg, options.output))
     {
@@ -101,9 +126,12 @@ int Run(const std::vector<std::string>& args)
     }
     const Command command = ParseCommand(options.positional);
     const double maxAbs = InputLimit(options, command);
-    const vosta::PolygonSet a = ReadPolygons(command.files[0], maxAbs);
+    const vosta::PolygonSet a =
+        ReadPolygons(command.files[0], maxAbs, options.format, options.layer);
     const vosta::PolygonSet b =
-        command.files.size() > 1 ? ReadPolygons(command.files[1], maxAbs) : vosta::PolygonSet();
+        command.files.size() > 1
+            ? ReadPolygons(command.files[1], maxAbs, options.format, options.layer)
+            : vosta::PolygonSet();
 
     const double extent = std::max(Extent(a, b) + command.amount, 1e-300);
     Job job;
@@ -114,16 +142,27 @@ int Run(const std::vector<std::string>& args)
     job.rule = options.rule;
     job.amount = command.amount;
     job.log = options.log;
-    const vosta::PolygonSet result = command.info->run(*command.info, job);
+    times.read = Now() - start;
+    start = Now();
+    vosta::Layer result;
+    result.features.resize(1);
+    result.features[0].polygons = command.info->run(*command.info, job);
+    times.operation = Now() - start;
+    start = Now();
 
     std::vector<OutputFile> outputs;
     if (!options.svg.empty())
     {
-        outputs.push_back({options.svg, Picture(command, a, b, result), false});
+        outputs.push_back(
+            {options.svg, Picture(command, a, b, result.features[0].polygons), false});
     }
     const int decimals = ChooseDecimals(options.decimals, job.settings.dgrid);
-    outputs.push_back({options.output, vosta::WriteWkt(result, decimals) + "\n", !outputFile});
-    WriteOutputs(outputs);
+    WriteResult(options, result, decimals, outputs);
+    times.write = Now() - start;
+    if (options.time)
+    {
+        PrintTimes(times);
+    }
     return 0;
 }
 

@@ -126,6 +126,39 @@ const ValueOption kValueOptions[] = {
      [](Options& o, const std::string& v)
      { o.maxLineMerge = ParsePositive(v, "--max-line-merge"); }},
     {"--fill-rule", "", [](Options& o, const std::string& v) { o.rule = ParseFillRule(v); }},
+    {"--format", "-f", [](Options& o, const std::string& v) { o.format = v; }},
+    {"--layer", "", [](Options& o, const std::string& v) { o.layer = v; }},
+    {"--by", "", [](Options& o, const std::string& v) { o.by = v; }},
+    {"--how", "",
+     [](Options& o, const std::string& v)
+     {
+         if (v != "intersection" && v != "union" && v != "difference" && v != "xor" &&
+             v != "symmetric_difference")
+         {
+             throw UsageError{"--how must be intersection, union, difference or xor, not '" + v +
+                              "'"};
+         }
+         o.how = v == "symmetric_difference" ? "xor" : v;
+     }},
+    {"--jobs", "-j",
+     [](Options& o, const std::string& v)
+     {
+         const long long jobs = ParseInteger(v, "-j");
+         if (jobs < 1 || jobs > 1024)
+         {
+             throw UsageError{"-j must lie between 1 and 1024"};
+         }
+         o.jobs = static_cast<int>(jobs);
+     }},
+    {"--orient", "",
+     [](Options& o, const std::string& v)
+     {
+         if (v != "cw" && v != "ccw")
+         {
+             throw UsageError{"--orient must be cw or ccw, not '" + v + "'"};
+         }
+         o.orient = v == "cw" ? 1 : -1;
+     }},
     {"--decimals", "",
      [](Options& o, const std::string& v)
      {
@@ -156,6 +189,14 @@ bool ApplyFlag(Options& options, const std::string& arg)
     else if (arg == "--version")
     {
         options.version = true;
+    }
+    else if (arg == "--each")
+    {
+        options.each = true;
+    }
+    else if (arg == "-t" || arg == "--time")
+    {
+        options.time = true;
     }
     else
     {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include <vosta/wkt.h>
 
@@ -132,6 +133,10 @@ vosta::PolygonSet RunEngine(const Settings& settings, Operation operation, doubl
                             const vosta::PolygonSet& a, const vosta::PolygonSet& b,
                             vosta::FillRule rule, const std::string& what, bool log)
 {
+    // The engine keeps process-wide state (the active engine, the record pool): engines in
+    // different threads take turns.
+    static std::mutex turns;
+    std::lock_guard<std::mutex> turn(turns);
     ToolEngine engine(log, settings.verbose);
     engine.ConfigureMarge(settings.snap);
     engine.ConfigureGrid(settings.grid);
