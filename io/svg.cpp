@@ -1,7 +1,9 @@
 #include "svg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "wkt.h"
 
@@ -14,6 +16,70 @@ namespace
 /// Height of the legend strip below the plot, in pixels: a row of swatches and a row for the
 /// extent of the data.
 const int kLegendPx = 46;
+/// Height of the title strip above the plot, when there is a title.
+const int kTitlePx = 26;
+/// Height of the strip below the plot that holds the x axis' labels.
+const int kAxisPx = 16;
+/// Width of one character of the legend's font, near enough for fitting labels.
+const double kCharPx = 7.0;
+
+/// The number of characters (UTF-8 code points) of text.
+std::size_t CodePoints(const std::string& text)
+{
+    std::size_t n = 0;
+    for (char c : text)
+    {
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return n;
+}
+
+/// The byte offset of code point index in text.
+std::size_t ByteAt(const std::string& text, std::size_t index)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+        {
+            if (n == index)
+            {
+                return i;
+            }
+            ++n;
+        }
+    }
+    return text.size();
+}
+
+/// text cut to at most max characters by an ellipsis in its middle, so that both the start and
+/// the end of a long file name stay readable.
+std::string Fit(const std::string& text, std::size_t max)
+{
+    const std::size_t n = CodePoints(text);
+    if (n <= max || max < 3)
+    {
+        return text;
+    }
+    const std::size_t head = (max - 1) / 2, tail = max - 1 - head;
+    return text.substr(0, ByteAt(text, head)) + "\xE2\x80\xA6" +
+           text.substr(ByteAt(text, n - tail));
+}
+
+/// A step of 1, 2 or 5 times a power of ten that cuts range into about count parts.
+double NiceStep(double range, int count)
+{
+    const double raw = range / count;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+    {
+        if (m * power >= raw)
+        {
+            return m * power;
+        }
+    }
+    return 10.0 * power;
+}
 
 std::string Escape(const std::string& text)
 {
@@ -58,13 +124,15 @@ struct PixelMap
     double Y(double y) const { return (maxy - y) * pxPerUnit; }
 };
 
-/// Path data of one polygon in pixels, to a thousandth of a pixel.
-std::string PathData(const Polygon& polygon, const PixelMap& map)
+/// Path data of one polygon in pixels, to a thousandth of a pixel, with every stride-th vertex
+/// of each ring (at least three of a ring's vertices).
+std::string PathData(const Polygon& polygon, const PixelMap& map, std::size_t stride)
 {
     std::string d;
-    auto ring = [&d, &map](const Ring& r)
+    auto ring = [&d, &map, stride](const Ring& r)
     {
-        for (std::size_t i = 0; i < r.size(); ++i)
+        const std::size_t step = std::max<std::size_t>(1, std::min(stride, r.size() / 3));
+        for (std::size_t i = 0; i < r.size(); i += step)
         {
             d += i == 0 ? "M" : "L";
             d += FormatNumber(map.X(r[i].x), 3);
@@ -98,7 +166,8 @@ struct LayerStyle
 
 /// One path per polygon, so that the even-odd rule cuts a polygon's holes without cutting
 /// overlaps between polygons of the same layer.
-void Paths(std::string& out, const LayerStyle& style, bool outline, const PixelMap& map)
+void Paths(std::string& out, const LayerStyle& style, bool outline, const PixelMap& map,
+           std::size_t stride)
 {
     if (style.set == nullptr || style.set->empty())
     {
@@ -129,13 +198,13 @@ void Paths(std::string& out, const LayerStyle& style, bool outline, const PixelM
     out += ">\n";
     for (const Polygon& polygon : *style.set)
     {
-        out += "      <path d=\"" + PathData(polygon, map) + "\"/>\n";
+        out += "      <path d=\"" + PathData(polygon, map, stride) + "\"/>\n";
     }
     out += "    </g>\n";
 }
 
 /// One swatch and label of the legend; returns the x where the next one starts.
-int LegendEntry(std::string& out, const LayerStyle& style, int x, int y)
+int LegendEntry(std::string& out, const LayerStyle& style, int x, int y, std::size_t maxChars)
 {
     if (style.set == nullptr)
     {
@@ -146,6 +215,7 @@ int LegendEntry(std::string& out, const LayerStyle& style, int x, int y)
     {
         label += " (empty)";
     }
+    label = Fit(label, maxChars);
     out += "  <rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y - 11) +
            "\" width=\"14\" height=\"14\" fill=\"" + style.fill + "\" fill-opacity=\"" +
            style.opacity + "\" stroke=\"" + style.stroke + "\" stroke-width=\"" +
@@ -157,8 +227,39 @@ int LegendEntry(std::string& out, const LayerStyle& style, int x, int y)
     out += "/>\n";
     out += "  <text x=\"" + std::to_string(x + 20) + "\" y=\"" + std::to_string(y) + "\">" +
            Escape(label) + "</text>\n";
-    // About 7 pixels per character at this font size.
-    return x + 20 + 7 * static_cast<int>(label.size()) + 18;
+    return x + 20 + static_cast<int>(kCharPx * static_cast<double>(CodePoints(label))) + 18;
+}
+
+/// Light axes along the plot's left and bottom edges with ticks and labels in user units; the
+/// labels of x go into the strip below the plot.
+void Axes(std::string& out, const PixelMap& map, int width_px, int plot_px, int top)
+{
+    const double minx = map.minx, maxx = map.minx + width_px / map.pxPerUnit;
+    const double maxy = map.maxy, miny = map.maxy - plot_px / map.pxPerUnit;
+    const double step = NiceStep(std::max(maxx - minx, maxy - miny), 6);
+    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+    const std::string bottom = std::to_string(top + plot_px);
+    out += "  <g id=\"axes\" stroke=\"#bbbbbb\" stroke-width=\"1\">\n";
+    out += "    <line x1=\"0.5\" y1=\"" + std::to_string(top) + "\" x2=\"0.5\" y2=\"" + bottom +
+           "\"/>\n";
+    std::string labels;
+    for (double v = std::ceil(minx / step) * step; v <= maxx; v += step)
+    {
+        const std::string px = FormatNumber(map.X(v), 3);
+        out += "    <line x1=\"" + px + "\" y1=\"" + bottom + "\" x2=\"" + px + "\" y2=\"" +
+               std::to_string(top + plot_px - 5) + "\"/>\n";
+        labels += "    <text x=\"" + px + "\" y=\"" + std::to_string(top + plot_px + 12) +
+                  "\" text-anchor=\"middle\">" + FormatNumber(v, decimals) + "</text>\n";
+    }
+    for (double v = std::ceil(miny / step) * step; v <= maxy; v += step)
+    {
+        const std::string py = FormatNumber(top + map.Y(v), 3);
+        out += "    <line x1=\"0\" y1=\"" + py + "\" x2=\"5\" y2=\"" + py + "\"/>\n";
+        labels += "    <text x=\"8\" y=\"" + py + "\" dy=\"4\">" + FormatNumber(v, decimals) +
+                  "</text>\n";
+    }
+    out += "  </g>\n";
+    out += "  <g id=\"axis-labels\" font-size=\"10\" fill=\"#888888\">\n" + labels + "  </g>\n";
 }
 
 }  // namespace
@@ -190,7 +291,27 @@ std::string WriteSvg(const SvgLayers& layers, int width_px)
     // centred in the plot area.
     const int plot_px =
         std::min(2 * width_px, std::max(width_px / 4, static_cast<int>(width_px * (h / w) + 0.5)));
-    const int height_px = plot_px + kLegendPx;
+    const int top = layers.title.empty() ? 0 : kTitlePx;
+    const int height_px = top + plot_px + kAxisPx + kLegendPx;
+
+    // Pictures of many features draw each one, with a bounded number of vertices.
+    std::size_t vertices = 0;
+    for (const PolygonSet* set : {layers.a, layers.b, layers.result})
+    {
+        if (set != nullptr)
+        {
+            for (const Polygon& polygon : *set)
+            {
+                vertices += polygon.outer.size();
+                for (const Ring& hole : polygon.holes)
+                {
+                    vertices += hole.size();
+                }
+            }
+        }
+    }
+    const std::size_t cap = std::max<std::size_t>(layers.max_vertices, 1);
+    const std::size_t stride = vertices > cap ? (vertices + cap - 1) / cap : 1;
 
     // The data centred in the plot at one scale for both axes.
     PixelMap map;
@@ -200,7 +321,9 @@ std::string WriteSvg(const SvgLayers& layers, int width_px)
     const LayerStyle styles[] = {
         {layers.a, &layers.a_label, "group-a", "#3b7dd8", "#1f4f99", "0.3", 1.5, 6.0},
         {layers.b, &layers.b_label, "group-b", "#e8a23a", "#a8650f", "0.3", 1.5, 6.0},
-        {layers.result, &layers.result_label, "result", "#2e9e5b", "#14532d", "0.6", 2.5, 0.0},
+        // Nearly opaque and of a hue of its own, so that the result looks like its swatch
+        // wherever it lies over A, B or both.
+        {layers.result, &layers.result_label, "result", "#8e3fa8", "#4a1660", "0.85", 2.5, 0.0},
     };
 
     const std::string W = std::to_string(width_px), H = std::to_string(height_px);
@@ -212,31 +335,70 @@ std::string WriteSvg(const SvgLayers& layers, int width_px)
         out += "  <title>" + Escape(layers.title) + "</title>\n";
     }
     out += "  <rect width=\"" + W + "\" height=\"" + H + "\" fill=\"white\"/>\n";
-    out += "  <svg width=\"" + W + "\" height=\"" + std::to_string(plot_px) + "\">\n";
+    if (!layers.title.empty())
+    {
+        const std::size_t chars = static_cast<std::size_t>((width_px - 20) / 8);
+        out += "  <text x=\"10\" y=\"18\" font-size=\"14\" font-weight=\"bold\">" +
+               Escape(Fit(layers.title, chars)) + "</text>\n";
+    }
+    out += "  <svg y=\"" + std::to_string(top) + "\" width=\"" + W + "\" height=\"" +
+           std::to_string(plot_px) + "\">\n";
     for (const LayerStyle& style : styles)
     {
-        Paths(out, style, false, map);
+        Paths(out, style, false, map, stride);
     }
     // The result's outline first, so that the dashed outlines of A and B stay visible where
     // they coincide with it.
-    Paths(out, styles[2], true, map);
-    Paths(out, styles[0], true, map);
-    Paths(out, styles[1], true, map);
+    Paths(out, styles[2], true, map, stride);
+    Paths(out, styles[0], true, map, stride);
+    Paths(out, styles[1], true, map, stride);
     out += "  </svg>\n";
+    Axes(out, map, width_px, plot_px, top);
 
-    const int y = plot_px + 19;
-    out += "  <line x1=\"0\" y1=\"" + std::to_string(plot_px) + "\" x2=\"" + W + "\" y2=\"" +
-           std::to_string(plot_px) + "\" stroke=\"#cccccc\"/>\n";
+    const int legendTop = top + plot_px + kAxisPx;
+    const int y = legendTop + 19;
+    out += "  <line x1=\"0\" y1=\"" + std::to_string(legendTop) + "\" x2=\"" + W + "\" y2=\"" +
+           std::to_string(legendTop) + "\" stroke=\"#cccccc\"/>\n";
+    // The labels share the row: when they do not fit, the longest are cut in the middle to one
+    // length, the largest that makes the row fit.
+    std::vector<std::size_t> lengths;
+    for (const LayerStyle& style : styles)
+    {
+        if (style.set != nullptr)
+        {
+            lengths.push_back(CodePoints(*style.label) + (style.set->empty() ? 8 : 0));
+        }
+    }
+    const double room = (width_px - 10.0 - 38.0 * static_cast<double>(lengths.size())) / kCharPx;
+    std::size_t maxChars = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
+    const auto rowLength = [&lengths](std::size_t cap)
+    {
+        std::size_t sum = 0;
+        for (std::size_t n : lengths)
+        {
+            sum += std::min(n, cap);
+        }
+        return static_cast<double>(sum);
+    };
+    while (maxChars > 8 && rowLength(maxChars) > room)
+    {
+        --maxChars;
+    }
     int x = 10;
     for (const LayerStyle& style : styles)
     {
-        x = LegendEntry(out, style, x, y);
+        x = LegendEntry(out, style, x, y, maxChars);
     }
     if (!nodata)
     {
-        const std::string extent = "x from " + FormatNumber(box.minx) + " to " +
-                                   FormatNumber(box.maxx) + ", y (upward) from " +
-                                   FormatNumber(box.miny) + " to " + FormatNumber(box.maxy);
+        std::string extent = "x from " + FormatNumber(box.minx) + " to " + FormatNumber(box.maxx) +
+                             ", y (upward) from " + FormatNumber(box.miny) + " to " +
+                             FormatNumber(box.maxy);
+        if (stride > 1)
+        {
+            extent += "; thinned for display: every " + std::to_string(stride) + "th vertex";
+        }
+        extent = Fit(extent, static_cast<std::size_t>((width_px - 20) / 6));
         out += "  <text x=\"10\" y=\"" + std::to_string(y + 19) +
                "\" font-size=\"11\" fill=\"#555555\">" + Escape(extent) + "</text>\n";
     }
