@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 #include <vosta/wkt.h>
 
@@ -133,10 +132,8 @@ vosta::PolygonSet RunEngine(const Settings& settings, Operation operation, doubl
                             const vosta::PolygonSet& a, const vosta::PolygonSet& b,
                             vosta::FillRule rule, const std::string& what, bool log)
 {
-    // The engine keeps process-wide state (the active engine, the record pool): engines in
-    // different threads take turns.
-    static std::mutex turns;
-    std::lock_guard<std::mutex> turn(turns);
+    // Each call has an engine of its own, and engines keep their state per thread: calls from
+    // the threads of -j run at once.
     ToolEngine engine(log, settings.verbose);
     engine.ConfigureMarge(settings.snap);
     engine.ConfigureGrid(settings.grid);
