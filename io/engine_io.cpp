@@ -80,9 +80,8 @@ Splice FindSplice(const Ring& ring, const PointD& p)
         {
             return Splice{j, p};
         }
-        const long double cross = static_cast<long double>(b.x - a.x) * (p.y - a.y) -
-                                  static_cast<long double>(b.y - a.y) * (p.x - a.x);
-        if (cross == 0.0L && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (cross == 0.0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
             std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y))
         {
             return Splice{j, p};

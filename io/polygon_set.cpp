@@ -58,17 +58,16 @@ void OrientRing(Ring& ring, bool clockwise)
 namespace
 {
 
-/// Twice the signed area of the triangle a, b, c (positive when c lies left of a to b), in long
-/// double so that the products of large coordinates keep their low bits.
-long double Orientation(const PointD& a, const PointD& b, const PointD& c)
+/// Twice the signed area of the triangle a, b, c (positive when c lies left of a to b). Plain
+/// double arithmetic, so that every platform gives the same answer.
+double Orientation(const PointD& a, const PointD& b, const PointD& c)
 {
-    return (static_cast<long double>(b.x) - a.x) * (static_cast<long double>(c.y) - a.y) -
-           (static_cast<long double>(b.y) - a.y) * (static_cast<long double>(c.x) - a.x);
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
 bool OnSegment(const PointD& a, const PointD& b, const PointD& p)
 {
-    return Orientation(a, b, p) == 0.0L && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+    return Orientation(a, b, p) == 0.0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
            std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
 }
 
@@ -124,8 +123,8 @@ public:
             {
                 // p is left of the upward edge, or right of the downward one: the edge crosses
                 // the ray from p to the right.
-                const long double side = Orientation(a, b, p);
-                if ((b.y > a.y) == (side > 0.0L))
+                const double side = Orientation(a, b, p);
+                if ((b.y > a.y) == (side > 0.0))
                 {
                     inside = !inside;
                 }
@@ -139,7 +138,7 @@ public:
     bool ProperCrossing(const PointD& p, const PointD& q, PointD* where)
     {
         ++_round;
-        long double first = 2.0L;
+        double first = 2.0;
         const std::pair<std::size_t, std::size_t> range = Range(p.y, q.y);
         for (std::size_t s = range.first; s <= range.second && s < _strips.size(); ++s)
         {
@@ -152,21 +151,21 @@ public:
                 _stamp[j] = _round;
                 const PointD& a = _ring[j];
                 const PointD& b = _ring[(j + 1) % _ring.size()];
-                const long double d1 = Orientation(a, b, p), d2 = Orientation(a, b, q);
-                const long double d3 = Orientation(p, q, a), d4 = Orientation(p, q, b);
-                if (((d1 > 0.0L && d2 < 0.0L) || (d1 < 0.0L && d2 > 0.0L)) &&
-                    ((d3 > 0.0L && d4 < 0.0L) || (d3 < 0.0L && d4 > 0.0L)))
+                const double d1 = Orientation(a, b, p), d2 = Orientation(a, b, q);
+                const double d3 = Orientation(p, q, a), d4 = Orientation(p, q, b);
+                if (((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0)) &&
+                    ((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0)))
                 {
                     first = std::min(first, d1 / (d1 - d2));
                 }
             }
         }
-        if (first > 1.0L)
+        if (first > 1.0)
         {
             return false;
         }
-        where->x = static_cast<double>(p.x + first * (static_cast<long double>(q.x) - p.x));
-        where->y = static_cast<double>(p.y + first * (static_cast<long double>(q.y) - p.y));
+        where->x = p.x + first * (q.x - p.x);
+        where->y = p.y + first * (q.y - p.y);
         return true;
     }
 

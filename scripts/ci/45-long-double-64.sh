@@ -10,7 +10,8 @@ scripts/install-deps.sh
 build_dir=build-ci-ld64
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-mlong-double-64 \
-  -DVOSTA_WARNINGS_AS_ERRORS=ON -DVOSTA_BUILD_BENCHMARKS=OFF -DVOSTA_REQUIRE_ORACLE_TESTS=ON
+  -DVOSTA_WARNINGS_AS_ERRORS=ON -DVOSTA_BUILD_BENCHMARKS=OFF -DVOSTA_BUILD_PYTHON=OFF \
+  -DVOSTA_REQUIRE_ORACLE_TESTS=ON
 
 targets=(oracle_crossing)
 for source in tests/unit/test_*.cpp tests/io/test_*.cpp tests/property/test_*.cpp \

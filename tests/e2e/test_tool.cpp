@@ -632,7 +632,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "POLYGON((0 0,10 0,10 10,7 10,6 4,5 10,4 10,3 4,2 10,0 10,0 0),\n"
                      "(1 6,9 6,9 5,1 5,1 6))",
                      "2:1: polygon 1, ring 2: the hole is not inside its outer ring (it crosses "
-                     "the outer ring at (2.6666666666666665 6))"},
+                     "the outer ring at (2.666666666666667 6))"},
         BadInputCase{"ControlByte", "POLYGON ((0 0, 1 0, 1 1, 0 0))\x1b[31m",
                      "1:31: expected POLYGON, MULTIPOLYGON or GEOMETRYCOLLECTION but found "
                      "'\\x1B'"}),
