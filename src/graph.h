@@ -11,6 +11,7 @@
 #ifndef VOSTA_GRAPH_H
 #define VOSTA_GRAPH_H
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,43 @@ private:
     bool _flag;
     DL_List<VostaLink>* _links;
 };
+
+/// The points of the pipeline after which CheckGraphStructure checks a graph; every phase checks
+/// what Built checks as well.
+enum class GraphPhase
+{
+    /// Built: every link has two distinct nodes and is listed once by each, and every link a
+    /// node lists begins or ends at that node.
+    Built,
+    /// After the crossing calculation: also an even number of links at every node, no two nodes
+    /// closer than the snapping distance in both coordinates, no two links crossing in a point
+    /// inside both.
+    Crossed,
+    /// After the preparation: as after the crossing calculation, but links that lay on each other
+    /// or inside the area may be gone, so a node may keep an odd number of links.
+    Prepared,
+    /// After extraction: also every contour closed, as many links beginning as ending at every
+    /// node, and no two links crossing in a point inside both.
+    Extracted
+};
+
+/// The first violation CheckGraphStructure found, at the grid point (x, y).
+struct GraphFault
+{
+    bool found = false;
+    std::string what;
+    Coord x = 0;
+    Coord y = 0;
+
+    /// "what at (x, y)", or empty when nothing was found.
+    std::string Message() const;
+};
+
+/// Checks the invariants of phase on graph (marge: the snapping distance in grid units, used
+/// after the crossing calculation) and reports the first violation. A developer's tool: it reads
+/// the graph only and costs nothing unless called; the crossing check sorts the links and
+/// compares those whose x ranges overlap.
+GraphFault CheckGraphStructure(Graph* graph, GraphPhase phase, Coord marge = 0);
 
 // Link orderings for DL_Iter::mergesort: 1 keeps a ahead of b, -1 puts b ahead, 0 ties.
 /// beginnode x ascending; on equal x, beginnode y descending.

@@ -231,6 +231,7 @@ TEST_P(SmoothOracle, ClosedFewerVerticesAndAreaWithinTheDeviation)
                     break;  // the graph list drops it
                 }
                 ASSERT_FALSE(ContourWalkOf<P>(&graph).empty()) << "not one closed contour";
+                ASSERT_EQ(CheckGraphStructure(&graph, GraphPhase::Extracted).Message(), "");
             }
             if (graph.LinkCount() < 3)
             {

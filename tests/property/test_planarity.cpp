@@ -374,12 +374,21 @@ protected:
             graph->CalculateCrossings(engine->InternalMarge());
             total.links += graph->LinkCount();
             faults = planar::CheckPlanar(graph, input, marge, tol);
+            const GraphFault crossed = CheckGraphStructure(graph, GraphPhase::Crossed, marge);
+            if (crossed.found)
+                faults.push_back("after the crossing calculation: " + crossed.Message());
             planarSegs = planar::Snapshot(graph);
             delete graph;
             graph = nullptr;
 
             graph = build(engine, input);
+            const GraphFault built = CheckGraphStructure(graph, GraphPhase::Built);
+            if (built.found)
+                faults.push_back("as built: " + built.Message());
             graph->Prepare();
+            const GraphFault prepared = CheckGraphStructure(graph, GraphPhase::Prepared, marge);
+            if (prepared.found)
+                faults.push_back("after the preparation: " + prepared.Message());
             planar::SideFlagStats stats =
                 planar::CheckSideFlags(graph, planarSegs, input, winding, 2 * shift + 4, shift + 2);
             delete graph;

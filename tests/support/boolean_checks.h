@@ -437,6 +437,11 @@ inline std::vector<Contour> WalkResultGraphs(Bool_Engine* engine, std::string& p
     for (graphs.tohead(); !graphs.hitroot(); graphs++)
     {
         Graph* graph = graphs.item();
+        const GraphFault fault = CheckGraphStructure(graph, GraphPhase::Extracted);
+        if (fault.found)
+        {
+            problems += "result graph: " + fault.Message() + "; ";
+        }
         Contour contour;
         const int count = graph->LinkCount();
         if (count < 3)

@@ -85,6 +85,7 @@ protected:
         for (it.tohead(); !it.hitroot(); it++)
         {
             EXPECT_FALSE(ContourWalkOf<P>(it.item()).empty()) << "result graph is not one contour";
+            EXPECT_EQ(CheckGraphStructure(it.item(), GraphPhase::Extracted).Message(), "");
         }
         it.Unattach();
         while (engine->BeginResultPolygon())
@@ -583,6 +584,7 @@ TEST_F(OffsetTest, RingsAroundTheTestSquares)
         for (it.tohead(); !it.hitroot(); it++)
         {
             EXPECT_FALSE(ContourWalkOf<P>(it.item()).empty());
+            EXPECT_EQ(CheckGraphStructure(it.item(), GraphPhase::Extracted).Message(), "");
         }
     }
     const vosta::PolygonSet rings = vosta::ReadResults(*engine);
