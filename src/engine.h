@@ -38,8 +38,9 @@ class Graph;
 class Node;
 class VostaLink;
 
-/// The operations that ExecuteOperation dispatches.
-enum Operation
+/// The operations that ExecuteOperation dispatches. The underlying type is fixed, so that every
+/// int is a value of the type and a wrong code reaches the dispatch's check defined.
+enum Operation : int
 {
     OPER_OR = 0,
     OPER_AND = 1,

@@ -3,6 +3,8 @@
 // answers to bad input and calls out of order.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -529,6 +531,11 @@ TEST(BoolEngineError, LongTextsAreCutTo199Characters)
 class WrongOperationTest : public EngineTest, public ::testing::WithParamInterface<int>
 {
 };
+
+// Found by fuzzing: without a fixed underlying type the values of Operation are only 0 to 7, and
+// a caller's code above 7 was undefined before the dispatch could refuse it.
+static_assert(std::is_same<std::underlying_type<Operation>::type, int>::value,
+              "every int code is an Operation value");
 
 TEST_P(WrongOperationTest, CodeAboveSevenIsFatalAndChangesNothing)
 {
