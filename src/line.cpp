@@ -172,9 +172,16 @@ PointSide Line::SideOfPoint(Node* a_node, double& distance, double marge)
     }
 
     CalculateLineParameters();
-    distance =
-        (static_cast<double>(a_node->YCoord()) * ny + static_cast<double>(a_node->XCoord()) * nx) +
-        offset;
+    // nx x + ny y + offset, from the exact cross product of the link's direction and the way to
+    // the node: rounded once, so the distance is accurate to a few parts in 10^16 of itself also
+    // far from the origin, where the line equation's terms cancel to a fraction of their size.
+    const WideCoord dx = static_cast<WideCoord>(_pe.XCoord()) - _pb.XCoord();
+    const WideCoord dy = static_cast<WideCoord>(_pe.YCoord()) - _pb.YCoord();
+    const WideCoord px = static_cast<WideCoord>(a_node->XCoord()) - _pb.XCoord();
+    const WideCoord py = static_cast<WideCoord>(a_node->YCoord()) - _pb.YCoord();
+    const double fx = static_cast<double>(dx);
+    const double fy = static_cast<double>(dy);
+    distance = static_cast<double>(dy * px - dx * py) / std::sqrt(fx * fx + fy * fy);
     if (distance < -marge)
     {
         return POINT_LEFT;
@@ -211,33 +218,6 @@ PointSide Line::LocatePoint(Node* a_node, double& distance, double marge)
         static_cast<double>(xmin) - marge <= x && x <= static_cast<double>(xmax) + marge &&
         static_cast<double>(ymin) - marge <= y && y <= static_cast<double>(ymax) + marge;
     return in_box ? POINT_ON_SEGMENT : POINT_ON_LINE;
-}
-
-// Truncation toward zero; a y beyond the safe range (X far outside a steep link) is clamped.
-Coord Line::YForX(Coord X)
-{
-    assert(_link && "_link");
-    CalculateLineParameters();
-    const Coord begin_y = _link->GetBeginNode()->YCoord();
-    if (nx == 0.0)
-    {
-        return begin_y;
-    }
-    return ClampToCoord(-(static_cast<double>(X) * nx + offset) / ny, begin_y);
-}
-
-// +0.5 then truncation toward zero: rounds positive values to nearest (halves up) and is off by
-// one for some negative ones, but stays monotone in the exact y, so beam orders are kept.
-Coord Line::YForXRounded(Coord X)
-{
-    assert(_link && "_link");
-    assert(_valid_parameters && "_valid_parameters");
-    const Coord begin_y = _link->GetBeginNode()->YCoord();
-    if (nx == 0.0)
-    {
-        return begin_y;
-    }
-    return ClampToCoord(-(static_cast<double>(X) * nx + offset) / ny + 0.5, begin_y);
 }
 
 // Moves toward the left (negative side) for a positive distance. A coordinate that would leave the
@@ -386,6 +366,59 @@ CrossingResult ExactCrossing(const Line& one, const Line& two, Coord& X, Coord& 
         return CROSSING_OUT_OF_RANGE;
     }
     return CROSSING_FOUND;
+}
+
+namespace
+{
+// The y of the line at X from the end points, with twice (X - bx) * dy + dx * half over 2 dx:
+// exact, so that two links that stay within a unit of each other over their whole length keep
+// their order in the beam however far from the origin. half is 0 for the truncation of YForX and
+// 1 for the +0.5 of YForXRounded. A y beyond the safe range is clamped to its side.
+Coord ExactY(const LPoint& b, const LPoint& e, Coord X, int half)
+{
+    const WideCoord dx = static_cast<WideCoord>(e.XCoord()) - b.XCoord();
+    const WideCoord dy = static_cast<WideCoord>(e.YCoord()) - b.YCoord();
+    const WideCoord num = 2 * (static_cast<WideCoord>(X) - b.XCoord()) * dy + half * dx;
+    Coord y = 0;
+    if (TruncateCrossing(b.YCoord(), num, 1, 2 * dx, y))
+        return y;
+    return (num < 0) == (dx < 0) ? VOSTA_MAX_COORD : -VOSTA_MAX_COORD;
+}
+}  // namespace
+
+// Truncation toward zero; a y beyond the safe range (X far outside a steep link) is clamped.
+Coord Line::YForX(Coord X)
+{
+    assert(_link && "_link");
+    CalculateLineParameters();
+    const Coord begin_y = _link->GetBeginNode()->YCoord();
+    if (nx == 0.0)
+    {
+        return begin_y;
+    }
+    if (_pb.XCoord() != _pe.XCoord())
+    {
+        return ExactY(_pb, _pe, X, 0);
+    }
+    return ClampToCoord(-(static_cast<double>(X) * nx + offset) / ny, begin_y);
+}
+
+// +0.5 then truncation toward zero: rounds positive values to nearest (halves up) and is off by
+// one for some negative ones, but stays monotone in the exact y, so beam orders are kept.
+Coord Line::YForXRounded(Coord X)
+{
+    assert(_link && "_link");
+    assert(_valid_parameters && "_valid_parameters");
+    const Coord begin_y = _link->GetBeginNode()->YCoord();
+    if (nx == 0.0)
+    {
+        return begin_y;
+    }
+    if (_pb.XCoord() != _pe.XCoord())
+    {
+        return ExactY(_pb, _pe, X, 1);
+    }
+    return ClampToCoord(-(static_cast<double>(X) * nx + offset) / ny + 0.5, begin_y);
 }
 
 namespace

@@ -53,6 +53,17 @@ VostaLink* SoleUnmarkedLink(Node* node)
     }
     return node->LinkCount() - marked == 1 ? firstUnmarked : nullptr;
 }
+
+// The ordering of SteepestLink's keys, exact: slopes dy / dx with dx >= 0, where dx = 0 with dy = 1
+// is above and with dy = -1 below every finite slope.
+bool SlopeGreater(WideCoord dx, WideCoord dy, WideCoord bestDx, WideCoord bestDy)
+{
+    const int rank = dx != 0 ? 0 : (dy > 0 ? 1 : -1);
+    const int bestRank = bestDx != 0 ? 0 : (bestDy > 0 ? 1 : -1);
+    if (rank != bestRank)
+        return rank > bestRank;
+    return rank == 0 && dy * bestDx > bestDy * dx;
+}
 }  // namespace
 
 Node::Node() : _links(new DL_List<VostaLink>()) {}
@@ -247,8 +258,6 @@ VostaLink* Node::ContinueSameGraph(VostaLink* prev)
     return nullptr;
 }
 
-// Greatest signed dy/dx among the links whose bin equals binvalue; straight up ranks above every
-// finite slope, straight down (and a zero-length direction) below; ties keep the earlier link.
 bool Node::HasLinkWithBin(bool binvalue) const
 {
     DL_Iter<VostaLink> it(_links);
@@ -262,10 +271,13 @@ bool Node::HasLinkWithBin(bool binvalue) const
     return false;
 }
 
+// Greatest signed dy/dx among the links whose bin equals binvalue; straight up ranks above every
+// finite slope, straight down (and a zero-length direction) below; ties keep the earlier link.
 VostaLink* Node::SteepestLink(bool binvalue)
 {
     VostaLink* best = nullptr;
-    double bestKey = 0.0;
+    WideCoord bestDx = 0;
+    WideCoord bestDy = 0;
     DL_Iter<VostaLink> it(_links);
     for (it.tohead(); !it.hitroot(); it++)
     {
@@ -275,21 +287,23 @@ VostaLink* Node::SteepestLink(bool binvalue)
             continue;
         }
         Node* far = link->OtherEnd(this);
-        WideCoord dxExact = static_cast<WideCoord>(far->_x) - _x;
-        WideCoord dyExact = static_cast<WideCoord>(far->_y) - _y;
-        double key;
-        if (dxExact != 0)
+        WideCoord dx = static_cast<WideCoord>(far->_x) - _x;
+        WideCoord dy = static_cast<WideCoord>(far->_y) - _y;
+        // dy / dx with dx >= 0; dx = 0 stands for straight up (dy > 0) or straight down.
+        if (dx < 0)
         {
-            key = static_cast<double>(dyExact) / static_cast<double>(dxExact);
+            dx = -dx;
+            dy = -dy;
         }
-        else
+        else if (dx == 0)
         {
-            key = dyExact > 0 ? KEY_VERTICAL : -KEY_VERTICAL;
+            dy = dy > 0 ? 1 : -1;
         }
-        if (best == nullptr || key > bestKey)
+        if (best == nullptr || SlopeGreater(dx, dy, bestDx, bestDy))
         {
             best = link;
-            bestKey = key;
+            bestDx = dx;
+            bestDy = dy;
         }
     }
     return best;

@@ -185,16 +185,45 @@ double BeamRecord::OrientedSlope()
 namespace
 {
 
+// The direction of the record's link toward growing x (dx >= 0), as OrientedSlope takes it.
+void OrientedDirection(BeamRecord* r, WideCoord& dx, WideCoord& dy)
+{
+    dx = static_cast<WideCoord>(r->GetEndNode()->XCoord()) - r->GetBeginNode()->XCoord();
+    dy = static_cast<WideCoord>(r->GetEndNode()->YCoord()) - r->GetBeginNode()->YCoord();
+    if (r->Direction() == GO_LEFT)
+    {
+        dx = -dx;
+        dy = -dy;
+    }
+}
+
+// The sign of OrientedSlope(a) - OrientedSlope(b), computed exactly: slopes that differ by less
+// than a double can tell apart (long links far from the origin) still order.
+int CompareOrientedSlopes(BeamRecord* a, BeamRecord* b)
+{
+    WideCoord ax, ay, bx, by;
+    OrientedDirection(a, ax, ay);
+    OrientedDirection(b, bx, by);
+    // A vertical direction ranks above (+1) or below (-1) every finite slope.
+    const int ra = ax != 0 ? 0 : (ay > 0 ? 1 : -1);
+    const int rb = bx != 0 ? 0 : (by > 0 ? 1 : -1);
+    if (ra != rb)
+        return ra > rb ? 1 : -1;
+    if (ra != 0)
+        return 0;
+    const WideCoord d = ay * bx - by * ax;  // both dx > 0
+    return d > 0 ? 1 : (d < 0 ? -1 : 0);
+}
+
 // Orders by _ysp, then by oriented slope, the steeper first when steeper_above (-1, 0, 1).
 int CompareAtSweepLine(BeamRecord* a, BeamRecord* b, bool steeper_above)
 {
     if (a->_ysp != b->_ysp)
         return a->_ysp > b->_ysp ? 1 : -1;
-    const double sa = a->OrientedSlope();
-    const double sb = b->OrientedSlope();
-    if (sa > sb)
+    const int slope = CompareOrientedSlopes(a, b);
+    if (slope > 0)
         return steeper_above ? 1 : -1;
-    if (sa < sb)
+    if (slope < 0)
         return steeper_above ? -1 : 1;
     return 0;
 }
