@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -562,6 +564,40 @@ TEST_F(ToolFeatures, BufferOfLines)
                                          "POLYGON ((20 0, 22 0, 22 2, 20 2, 20 0))"}));
     ASSERT_EQ(each.status, 0) << each.err;
     EXPECT_EQ(Lines(each.out).size(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The README
+
+TEST_F(ToolFeatures, GisSectionOfTheReadmeRunsAsWritten)
+{
+    if (!vosta::OgrAvailable())
+    {
+        GTEST_SKIP() << "built without GDAL";
+    }
+    const std::string root = DataPath("../../..");
+    const std::string readme = ReadFile(root + "/README.md");
+    const std::size_t section = readme.find("### For GIS users");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t begin = readme.find("```sh\n", section);
+    const std::size_t end = readme.find("```\n", begin + 6);
+    ASSERT_NE(end, std::string::npos);
+    namespace fs = std::filesystem;
+    fs::copy(root + "/samples", "samples", fs::copy_options::recursive);
+    fs::create_directory("docs");
+    std::size_t commands = 0;
+    for (const std::string& line : Lines(readme.substr(begin + 6, end - begin - 6)))
+    {
+        ASSERT_EQ(line.rfind("vosta ", 0), 0u) << line;
+        const std::string command = std::string(VOSTA_TOOL_PATH) + line.substr(5) + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << line;
+        ++commands;
+    }
+    EXPECT_GE(commands, 10u);
+    // The picture the README shows is the one its command draws.
+    EXPECT_EQ(ReadFile("docs/overlay.svg"), ReadFile(root + "/docs/overlay.svg"));
+    EXPECT_TRUE(Exists("pieces.shp"));
+    EXPECT_TRUE(Exists("zones.geojson"));
 }
 
 }  // namespace

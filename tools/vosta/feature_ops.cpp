@@ -193,66 +193,58 @@ vosta::PolygonSet OneFeature(const std::string& word, const OperationInfo* info,
     return result;
 }
 
-/// Property names of the two sides of an overlay: a name both sides have gets _1 and _2.
-std::vector<std::string> SideNames(const vosta::Layer& side, const vosta::Layer& other,
-                                   const char* suffix)
+/// The property names of one side of an overlay, in the order of their first appearance, and
+/// the names they get in the result: a name that both sides have gets _1 on A's and _2 on B's.
+struct SideFields
 {
-    std::vector<std::string> mine, theirs;
-    for (const vosta::Layer* layer : {&side, &other})
+    std::vector<std::string> original;
+    std::vector<std::string> names;
+};
+
+std::vector<std::string> PropertyNames(const vosta::Layer& layer)
+{
+    std::vector<std::string> names;
+    for (const vosta::Feature& f : layer.features)
     {
-        std::vector<std::string>& names = layer == &side ? mine : theirs;
-        for (const vosta::Feature& f : layer->features)
+        for (const vosta::Property& p : f.properties)
         {
-            for (const vosta::Property& p : f.properties)
+            if (std::find(names.begin(), names.end(), p.name) == names.end())
             {
-                if (std::find(names.begin(), names.end(), p.name) == names.end())
-                {
-                    names.push_back(p.name);
-                }
+                names.push_back(p.name);
             }
         }
     }
-    for (std::string& name : mine)
+    return names;
+}
+
+SideFields Fields(const vosta::Layer& side, const vosta::Layer& other, const char* suffix)
+{
+    SideFields fields;
+    fields.original = PropertyNames(side);
+    const std::vector<std::string> theirs = PropertyNames(other);
+    for (const std::string& name : fields.original)
     {
-        if (std::find(theirs.begin(), theirs.end(), name) != theirs.end())
-        {
-            name += suffix;
-        }
+        const bool shared = std::find(theirs.begin(), theirs.end(), name) != theirs.end();
+        fields.names.push_back(shared ? name + suffix : name);
     }
-    return mine;
+    return fields;
 }
 
 /// The properties of an overlay piece: those of a (or nulls) and those of b (or nulls).
-std::vector<vosta::Property> MergedProperties(const vosta::Layer& la, const vosta::Layer& lb,
-                                              const std::vector<std::string>& namesA,
-                                              const std::vector<std::string>& namesB,
+std::vector<vosta::Property> MergedProperties(const SideFields& fa, const SideFields& fb,
                                               const vosta::Feature* a, const vosta::Feature* b)
 {
     std::vector<vosta::Property> out;
-    const auto add = [&out](const vosta::Layer& layer, const std::vector<std::string>& names,
-                            const vosta::Feature* f)
+    for (const auto& side : {std::make_pair(&fa, a), std::make_pair(&fb, b)})
     {
-        // names follow the first appearance of each property in the layer; find each one's
-        // original name by the same walk.
-        std::vector<std::string> original;
-        for (const vosta::Feature& g : layer.features)
+        const SideFields& fields = *side.first;
+        for (std::size_t i = 0; i < fields.names.size(); ++i)
         {
-            for (const vosta::Property& p : g.properties)
-            {
-                if (std::find(original.begin(), original.end(), p.name) == original.end())
-                {
-                    original.push_back(p.name);
-                }
-            }
+            const vosta::Value* v =
+                side.second != nullptr ? side.second->Find(fields.original[i]) : nullptr;
+            out.push_back(vosta::Property{fields.names[i], v != nullptr ? *v : vosta::Value()});
         }
-        for (std::size_t i = 0; i < names.size(); ++i)
-        {
-            const vosta::Value* v = f != nullptr ? f->Find(original[i]) : nullptr;
-            out.push_back(vosta::Property{names[i], v != nullptr ? *v : vosta::Value()});
-        }
-    };
-    add(la, namesA, a);
-    add(lb, namesB, b);
+    }
     return out;
 }
 
@@ -313,8 +305,8 @@ vosta::Layer Overlay(const Options& options, const Settings& settings, const vos
 {
     const std::string how = options.how.empty() ? "intersection" : options.how;
     const auto pairs = BoxPairs(la, lb);
-    const std::vector<std::string> namesA = SideNames(la, lb, "_1");
-    const std::vector<std::string> namesB = SideNames(lb, la, "_2");
+    const SideFields fieldsA = Fields(la, lb, "_1");
+    const SideFields fieldsB = Fields(lb, la, "_2");
     vosta::Layer out;
     out.srid = la.srid;
     const auto add =
@@ -326,7 +318,7 @@ vosta::Layer Overlay(const Options& options, const Settings& settings, const vos
         }
         vosta::Feature f;
         f.polygons = std::move(polygons);
-        f.properties = MergedProperties(la, lb, namesA, namesB, a, b);
+        f.properties = MergedProperties(fieldsA, fieldsB, a, b);
         out.features.push_back(std::move(f));
     };
     if (how == "intersection" || how == "union")
@@ -662,7 +654,7 @@ int RunFeatureCommand(const Options& options)
     std::vector<vosta::Layer> inputs;
     for (const std::string& file : args)
     {
-        inputs.push_back(ReadLayer(file, options.format, options.layer, read));
+        inputs.push_back(ReadLayer(file, options.inputFormat, options.layer, read));
     }
     const vosta::Layer& in = inputs[0];
     if (word != "buffer" && word != "area" && word != "length" && word != "count" && word != "info")

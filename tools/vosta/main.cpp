@@ -127,10 +127,10 @@ int Run(const std::vector<std::string>& args)
     const Command command = ParseCommand(options.positional);
     const double maxAbs = InputLimit(options, command);
     const vosta::PolygonSet a =
-        ReadPolygons(command.files[0], maxAbs, options.format, options.layer);
+        ReadPolygons(command.files[0], maxAbs, options.inputFormat, options.layer);
     const vosta::PolygonSet b =
         command.files.size() > 1
-            ? ReadPolygons(command.files[1], maxAbs, options.format, options.layer)
+            ? ReadPolygons(command.files[1], maxAbs, options.inputFormat, options.layer)
             : vosta::PolygonSet();
 
     const double extent = std::max(Extent(a, b) + command.amount, 1e-300);

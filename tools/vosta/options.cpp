@@ -127,6 +127,7 @@ const ValueOption kValueOptions[] = {
      { o.maxLineMerge = ParsePositive(v, "--max-line-merge"); }},
     {"--fill-rule", "", [](Options& o, const std::string& v) { o.rule = ParseFillRule(v); }},
     {"--format", "-f", [](Options& o, const std::string& v) { o.format = v; }},
+    {"--input-format", "-i", [](Options& o, const std::string& v) { o.inputFormat = v; }},
     {"--layer", "", [](Options& o, const std::string& v) { o.layer = v; }},
     {"--by", "", [](Options& o, const std::string& v) { o.by = v; }},
     {"--how", "",

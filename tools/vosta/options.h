@@ -28,14 +28,15 @@ struct Options
     bool log = false;
     bool help = false;
     bool version = false;
-    std::string format;  // -f: the output's format, and that of the standard input
-    std::string layer;   // --layer: the layer read from a multi-layer file
-    bool each = false;   // --each: a one-input operation on every feature on its own
-    std::string by;      // dissolve --by FIELD
-    std::string how;     // overlay --how
-    int jobs = 0;        // -j: threads; 0 for the machine's cores
-    bool time = false;   // -t: times of reading, the operation and writing
-    int orient = 0;      // --orient: 1 outer rings clockwise, -1 anticlockwise, 0 the format's
+    std::string format;       // -f: the output's format
+    std::string inputFormat;  // -i: the standard input's format (empty: from its content)
+    std::string layer;        // --layer: the layer read from a multi-layer file
+    bool each = false;        // --each: a one-input operation on every feature on its own
+    std::string by;           // dissolve --by FIELD
+    std::string how;          // overlay --how
+    int jobs = 0;             // -j: threads; 0 for the machine's cores
+    bool time = false;        // -t: times of reading, the operation and writing
+    int orient = 0;           // --orient: 1 outer rings clockwise, -1 anticlockwise, 0 the format's
     std::vector<std::string> positional;  // the operation and its arguments
 };
 
