@@ -451,7 +451,67 @@ TEST_F(ToolTest, DefaultGridResolvesTinyPolygons)
     ASSERT_EQ(run.status, 0) << run.err;
     const vosta::PolygonSet set = vosta::ReadWkt(run.out);
     EXPECT_NEAR(vosta::PolygonSetArea(set), 1.75e-12, 1e-24);
-    EXPECT_NE(run.out.find("0.0000005 0.0000015"), std::string::npos) << run.out;
+    // The corners of the union are kept exactly: none is snapped away or moved.
+    ASSERT_EQ(set.size(), 1u);
+    ASSERT_EQ(set[0].outer.size(), 8u) << run.out;
+    bool found = false;
+    for (const vosta::PointD& p : set[0].outer)
+    {
+        found = found || (p.x == 5e-7 && p.y == 1.5e-6);
+    }
+    EXPECT_TRUE(found) << run.out;
+}
+
+// A tall rectangle far larger than a square beside it: the default grid must still hold both
+// (it used to be 100 units coarse here, and the snapping of 250 erased both polygons silently).
+TEST_F(ToolTest, DefaultGridKeepsSmallPolygonsBesideHugeOnes)
+{
+    WriteFile(Path("tall.wkt"), "POLYGON((0 0,0 1e14,1 1e14,1 0,0 0))");
+    WriteFile(Path("square.wkt"), "POLYGON((0 0,10 0,10 10,0 10,0 0))");
+    struct Case
+    {
+        std::vector<std::string> args;
+        double area;
+    };
+    const Case cases[] = {
+        {{"or", "tall.wkt", "square.wkt"}, 1e14 + 90.0},
+        // grown by 1e13 with mitred corners: a square of side 2e13 + 10
+        {{"grow", "1e13", "square.wkt"}, (2e13 + 10.0) * (2e13 + 10.0)},
+        // a band of width 1e14 centred on the outline: the inner side is empty
+        {{"ring", "1e14", "square.wkt"}, (1e14 + 10.0) * (1e14 + 10.0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.args[0]);
+        const RunResult run = Run(c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const vosta::PolygonSet set = vosta::ReadWkt(run.out);
+        ASSERT_EQ(set.size(), 1u) << run.out;
+        EXPECT_NEAR(vosta::PolygonSetArea(set), c.area, 1e-12 * c.area) << run.out;
+    }
+}
+
+// When the grid cannot hold a polygon, the empty result is not silent.
+TEST_F(ToolTest, PolygonsLostToSnappingAreCountedOnTheErrorStream)
+{
+    WriteFile(Path("tall.wkt"), "POLYGON((0 0,0 1e14,1 1e14,1 0,0 0))");
+    WriteFile(Path("square.wkt"), "POLYGON((0 0,10 0,10 10,0 10,0 0))");
+    const RunResult lost = Run({"--dgrid", "0.01", "or", "tall.wkt", "square.wkt"});
+    EXPECT_EQ(lost.status, 0);
+    EXPECT_EQ(lost.out, "MULTIPOLYGON EMPTY\n");
+    EXPECT_EQ(lost.err,
+              "vosta: warning: snapping removed 2 input polygons of positive area entirely "
+              "(grid step 100, snapping distance 250); a finer --dgrid or a smaller --snap keeps "
+              "them\n");
+    const RunResult one = Run({"--dgrid", "1", "--snap", "4", "or", "tall.wkt", "square.wkt"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_NE(one.err.find("removed 1 input polygon of positive area"), std::string::npos)
+        << one.err;
+    // A polygon that an operation removes is no loss to snapping.
+    const RunResult kept = Run({"a-b", "square.wkt", "square.wkt"});
+    EXPECT_EQ(kept.out, "MULTIPOLYGON EMPTY\n");
+    EXPECT_EQ(kept.err, "");
 }
 
 TEST_F(ToolTest, SettingsOptionsReachTheEngine)
@@ -527,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"Grid", {"--grid", "0", "or", "a.wkt", "a.wkt"}, "--grid"},
         UsageCase{"DGridNaN", {"--dgrid", "nan", "or", "a.wkt", "a.wkt"}, "finite number"},
         UsageCase{"SnapBelowTheGrid",
-                  {"--snap", "1e-12", "or", "a.wkt", "a.wkt"},
+                  {"--snap", "1e-16", "or", "a.wkt", "a.wkt"},
                   "smaller than one internal grid point"},
         UsageCase{"TwoStandardInputs", {"or", "-", "-"}, "only one input"},
         UsageCase{"OneFileForBothOutputs",
@@ -781,7 +841,7 @@ TEST_F(ToolTest, LogIsWrittenOnlyWhenAskedFor)
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(Entries(), std::set<std::string>({"vosta.log"}));
     const std::string log = ReadFile(Path("vosta.log"));
-    EXPECT_NE(log.find("Bool_Engine::m_DGRID = 10000000000.000000"), std::string::npos) << log;
+    EXPECT_NE(log.find("Bool_Engine::m_DGRID = 10000000000000.000000"), std::string::npos) << log;
     EXPECT_NE(log.find("Performing Boolean Operation"), std::string::npos) << log;
 }
 

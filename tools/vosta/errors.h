@@ -24,10 +24,12 @@ struct InputError
 /// holding integers exactly, and the reader's own default limit.
 constexpr double kMaxUserValue = 1e15;
 
-/// The default grid maps the inputs' extent to at most this many internal grid points. Doubles
-/// then still carry 12 bits below the grid step in every coordinate the engine computes (line
-/// crossings, arc points), and sums of coordinates and margins stay far from the 2^60 limit.
-constexpr double kDefaultGridPoints = 1099511627776.0;  // 2^40
+/// The default grid maps the inputs' extent plus the distance to at most this many internal grid
+/// points: 2^10 below the engine's safe range of 2^60, which leaves room for the margins and
+/// distances the engine adds, and in which the engine's floating-point steps (line parameters,
+/// the sweep order, arcs) still resolve a fraction of a grid point. A coarser default would merge
+/// whole polygons of ordinary size into nothing when the extent is large.
+constexpr double kDefaultGridPoints = 1125899906842624.0;  // 2^50
 
 /// With an explicit grid, coordinates must stay within half the safe range, leaving room for the
 /// margins and distances that the engine adds to them.

@@ -137,6 +137,19 @@ int Run(const std::vector<std::string>& args)
     Job job;
     job.settings =
         ChooseSettings(options, command.amount, command.info->amountIsSmoothAber, extent);
+    // An empty result must never be silent: polygons that the grid cannot hold are named.
+    const int lost = CountPolygonsLostToSnapping(job.settings, a, options.rule) +
+                     CountPolygonsLostToSnapping(job.settings, b, options.rule);
+    if (lost > 0)
+    {
+        std::fprintf(stderr,
+                     "vosta: warning: snapping removed %d input polygon%s of positive area "
+                     "entirely (grid step %s, snapping distance %s); a finer --dgrid or a "
+                     "smaller --snap keeps %s\n",
+                     lost, lost == 1 ? "" : "s",
+                     vosta::FormatNumber(1.0 / job.settings.dgrid).c_str(),
+                     vosta::FormatNumber(job.settings.snap).c_str(), lost == 1 ? "it" : "them");
+    }
     job.a = &a;
     job.b = &b;
     job.rule = options.rule;

@@ -116,6 +116,51 @@ Settings ChooseSettings(const Options& options, double amount, bool amountIsSmoo
     return settings;
 }
 
+int CountPolygonsLostToSnapping(const Settings& settings, const vosta::PolygonSet& set,
+                                vosta::FillRule rule)
+{
+    Settings quiet = settings;
+    quiet.verbose = false;
+    int lost = 0;
+    for (const vosta::Polygon& polygon : set)
+    {
+        const double area = vosta::PolygonArea(polygon);
+        if (!(area > 0.0))
+        {
+            continue;
+        }
+        // Snapping moves nodes by less than the snapping distance and the output truncates to
+        // the grid step, so a polygon covering more than its outline times twice their sum
+        // cannot vanish; only the thinner ones are tried.
+        double outline = 0.0;
+        for (std::size_t i = 0; i < polygon.outer.size(); ++i)
+        {
+            const vosta::PointD& p = polygon.outer[i];
+            const vosta::PointD& q = polygon.outer[(i + 1) % polygon.outer.size()];
+            outline += std::hypot(q.x - p.x, q.y - p.y);
+        }
+        if (area > 2.0 * outline * (settings.snap + 1.0 / settings.dgrid))
+        {
+            continue;
+        }
+        try
+        {
+            const vosta::PolygonSet alone(1, polygon);
+            if (RunEngine(quiet, OPER_OR, 0.0, alone, vosta::PolygonSet(), rule,
+                          "checking an input polygon", false)
+                    .empty())
+            {
+                ++lost;
+            }
+        }
+        catch (const InputError&)
+        {
+            // The run itself reports what is wrong with the input.
+        }
+    }
+    return lost;
+}
+
 int ChooseDecimals(int requested, double dgrid)
 {
     if (requested != -2)

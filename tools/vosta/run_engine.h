@@ -49,4 +49,10 @@ vosta::PolygonSet RunEngine(const Settings& settings, Operation operation, doubl
                             const vosta::PolygonSet& a, const vosta::PolygonSet& b,
                             vosta::FillRule rule, const std::string& what, bool log);
 
+/// The number of polygons of set with a positive area that the grid and the snapping distance of
+/// settings remove entirely: each polygon that is thin enough for it is united on its own on a
+/// quiet engine, and counted when nothing is left of it.
+int CountPolygonsLostToSnapping(const Settings& settings, const vosta::PolygonSet& set,
+                                vosta::FillRule rule);
+
 }  // namespace vosta::tool
