@@ -443,24 +443,12 @@ PolygonSet SplitBridgedContour(const std::vector<ResultPoint>& points)
     return polygons;
 }
 
-PolygonSet ReadResults(Bool_Engine& engine)
+PolygonSet AssembleResults(const std::vector<std::vector<ResultPoint>>& contours)
 {
     PolygonSet set;
     std::vector<Ring> loose;
-    std::vector<ResultPoint> points;
-    while (engine.BeginResultPolygon())
+    for (const std::vector<ResultPoint>& points : contours)
     {
-        points.clear();
-        while (engine.NextResultPoint())
-        {
-            ResultPoint point;
-            point.p.x = engine.ResultPointX();
-            point.p.y = engine.ResultPointY();
-            point.inhole = engine.ResultPointInHole();
-            point.bridge = engine.ResultPointOnBridge();
-            points.push_back(point);
-        }
-        engine.EndResultPolygon();
         for (Polygon& polygon : SplitBridgedContour(points))
         {
             if (polygon.outer.empty())
@@ -486,6 +474,26 @@ PolygonSet ReadResults(Bool_Engine& engine)
         }
     }
     return set;
+}
+
+PolygonSet ReadResults(Bool_Engine& engine)
+{
+    std::vector<std::vector<ResultPoint>> contours;
+    while (engine.BeginResultPolygon())
+    {
+        contours.emplace_back();
+        while (engine.NextResultPoint())
+        {
+            ResultPoint point;
+            point.p.x = engine.ResultPointX();
+            point.p.y = engine.ResultPointY();
+            point.inhole = engine.ResultPointInHole();
+            point.bridge = engine.ResultPointOnBridge();
+            contours.back().push_back(point);
+        }
+        engine.EndResultPolygon();
+    }
+    return AssembleResults(contours);
 }
 
 }  // namespace vosta

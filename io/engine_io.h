@@ -53,6 +53,10 @@ struct ResultPoint
 /// this contour come back in a polygon whose outer ring is empty.
 PolygonSet SplitBridgedContour(const std::vector<ResultPoint>& points);
 
+/// The polygon set of result contours as the engine hands them out, one contour a vector (what
+/// ReadResults does with the contours it reads).
+PolygonSet AssembleResults(const std::vector<std::vector<ResultPoint>>& contours);
+
 /// Reads (and so consumes) every result polygon of engine. A hole that arrives as a contour of
 /// its own is given to the polygon around it; without one it is kept as a polygon (clockwise).
 PolygonSet ReadResults(Bool_Engine& engine);

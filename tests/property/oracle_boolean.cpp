@@ -35,6 +35,8 @@
 #include <vector>
 
 #include "boolean_cases.h"
+#include "engine_io.h"
+#include "validity.h"
 
 namespace
 {
@@ -948,6 +950,27 @@ struct Tally
 };
 
 /// Runs all five operations of one generated case on both sides and compares them.
+// The result contours as the engine's reader hands them out, assembled into polygons the way
+// the polygon-set adapter does.
+vosta::PolygonSet ResultPolygons(const vcase::OpResult& r)
+{
+    std::vector<std::vector<vosta::ResultPoint>> contours;
+    for (const vcase::Contour& c : r.contours)
+    {
+        contours.emplace_back();
+        for (const vcase::Edge& e : c.edges)
+        {
+            vosta::ResultPoint p;
+            p.p.x = static_cast<double>(e.b.x / vcase::GRID) / vcase::DGRID;
+            p.p.y = static_cast<double>(e.b.y / vcase::GRID) / vcase::DGRID;
+            p.inhole = e.inhole;
+            p.bridge = e.bridge;
+            contours.back().push_back(p);
+        }
+    }
+    return vosta::AssembleResults(contours);
+}
+
 void Compare(const Generated& gen, bool winding, const std::string& label, Tally& tally)
 {
     vcase::Input input;
@@ -1044,6 +1067,25 @@ void Compare(const Generated& gen, bool winding, const std::string& label, Tally
         {
             what << r.problems;
             failed = true;
+        }
+        // What a user reads must be a valid polygon set, and fed back it must be the same
+        // region again.
+        const vosta::PolygonSet polygons = ResultPolygons(r);
+        const std::string invalid = vvalid::Problem(polygons);
+        if (!invalid.empty())
+        {
+            what << "invalid result: " << invalid << "; ";
+            failed = true;
+        }
+        else if (r.problems.empty())
+        {
+            const std::string again = vvalid::IdempotenceProblem(
+                polygons, [](Bool_Engine* e) { vcase::ConfigureTestSettings(e, true); }, tolerance);
+            if (!again.empty())
+            {
+                what << again;
+                failed = true;
+            }
         }
         if (!vostaFits)
         {

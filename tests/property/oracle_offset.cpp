@@ -23,6 +23,8 @@
 #include "polygon_set.h"
 #include "scratch_dir.h"
 #include "test_support.h"
+#include "validity.h"
+#include "wkt.h"
 
 namespace bg = boost::geometry;
 
@@ -182,6 +184,13 @@ protected:
         EXPECT_EQ(engine->ErrorCount(), errors);
         PolygonSet result = vosta::ReadResults(*engine);
         ExpectValid(result);
+        // Valid as a whole, and the same region when fed back.
+        EXPECT_EQ(vvalid::Problem(result), "") << vosta::WriteWkt(result);
+        EXPECT_EQ(vvalid::IdempotenceProblem(
+                      result, [](Bool_Engine* e) { ConfigureTestSettings(e); },
+                      2.0 * vvalid::Perimeter(result) * (0.1 + 2.0 / 100.0) + 1e-9),
+                  "")
+            << vosta::WriteWkt(result);
         return result;
     }
 };

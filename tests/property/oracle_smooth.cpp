@@ -2,7 +2,9 @@
 // to the end (as the graph list does), and after every step the contour must still be one closed
 // contour with two links at every node, with no more vertices than before; at the end the area
 // between input and result (their symmetric difference, computed by Boost.Geometry) stays within
-// the deviation times the input's perimeter, plus the grid rounding.
+// the deviation times the input's perimeter, plus the grid rounding. Every result, fed back as
+// input, comes back as the same region (idempotence). Polygons with holes go through the
+// engine's smoothing as one bridged contour and must come back valid, with their holes.
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "engine_io.h"
 #include "graph.h"
 #include "link.h"
 #include "linked_list.h"
@@ -23,6 +26,7 @@
 #include "point.h"
 #include "scratch_dir.h"
 #include "test_support.h"
+#include "validity.h"
 
 namespace bg = boost::geometry;
 
@@ -204,6 +208,22 @@ protected:
     }
 };
 
+// The smoothed contour in user units (the test settings' 10 000 grid units per unit), fed back.
+void ExpectIdempotent(std::vector<P> contour)
+{
+    vosta::Polygon polygon;
+    for (const P& p : contour)
+    {
+        polygon.outer.push_back({double(p.x) / 10000.0, double(p.y) / 10000.0});
+    }
+    vosta::OrientRing(polygon.outer, true);
+    const vosta::PolygonSet set(1, polygon);
+    const double tolerance = 2.0 * vvalid::Perimeter(set) * (0.1 + 2.0 / 100.0);
+    EXPECT_EQ(vvalid::IdempotenceProblem(
+                  set, [](Bool_Engine* e) { ConfigureTestSettings(e); }, tolerance),
+              "");
+}
+
 TEST_P(SmoothOracle, ClosedFewerVerticesAndAreaWithinTheDeviation)
 {
     const Shape& shape = GetParam();
@@ -256,6 +276,67 @@ TEST_P(SmoothOracle, ClosedFewerVerticesAndAreaWithinTheDeviation)
             const double allowed = double(aber) * Perimeter(input) + 2.0 * Perimeter(input);
             EXPECT_LE(bg::area(difference), allowed)
                 << input.size() << " -> " << result.size() << " vertices";
+            ExpectIdempotent(result);
+        }
+    }
+}
+
+// Polygons with holes, smoothed through the engine: the bridged contour is smoothed ring by
+// ring; the result is valid, keeps every hole (they are far larger than the deviation), stays
+// within the deviation band of the input, and is the same region when fed back.
+TEST(SmoothHolesOracle, PolygonsWithHolesStayValidWithTheirHoles)
+{
+    const int seeds = 20 * vvalid::ScaleFromEnvironment();
+    for (int seed = 1; seed <= seeds; ++seed)
+    {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> n(8, 120), holes(1, 3);
+        vosta::Polygon polygon;
+        for (const P& p : JitteredCircle(rng, n(rng), 1e6, 3000.0))
+        {
+            polygon.outer.push_back({double(p.x) / 10000.0, double(p.y) / 10000.0});
+        }
+        const int count = holes(rng);
+        for (int h = 0; h < count; ++h)
+        {
+            // Holes on a circle of radius 50 (user units) around the centre, radius 15 each.
+            const double a = 2 * PI * h / count;
+            vosta::Ring hole;
+            for (const P& p : JitteredCircle(rng, n(rng) / 2 + 4, 1.5e5, 1000.0))
+            {
+                hole.push_back({double(p.x) / 10000.0 + 50.0 * std::cos(a),
+                                double(p.y) / 10000.0 + 50.0 * std::sin(a)});
+            }
+            polygon.holes.push_back(hole);
+        }
+        // The orientation the comparison assumes: outer ring clockwise, holes anticlockwise.
+        vosta::OrientRing(polygon.outer, true);
+        for (vosta::Ring& hole : polygon.holes)
+        {
+            vosta::OrientRing(hole, false);
+        }
+        const vosta::PolygonSet input(1, polygon);
+        for (double aber : {0.0, 0.05, 0.5, 2.0})
+        {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " aber " + std::to_string(aber));
+            vvalid::QuietEngine engine;
+            ConfigureTestSettings(&engine);
+            engine.ConfigureSmoothAber(aber);
+            std::string error;
+            ASSERT_TRUE(
+                vosta::AddPolygonSet(engine, input, GROUP_A, vosta::FillRule::Winding, &error))
+                << error;
+            ASSERT_TRUE(engine.ExecuteOperation(OPER_SMOOTHEN));
+            const vosta::PolygonSet result = vosta::ReadResults(engine);
+            EXPECT_EQ(vvalid::Problem(result), "");
+            ASSERT_EQ(result.size(), 1u);
+            EXPECT_EQ(result[0].holes.size(), polygon.holes.size());
+            const double perimeter = vvalid::Perimeter(input);
+            EXPECT_LE(vvalid::DifferenceArea(input, result), (aber + 0.02) * perimeter);
+            EXPECT_EQ(vvalid::IdempotenceProblem(
+                          result, [](Bool_Engine* e) { ConfigureTestSettings(e); },
+                          2.0 * perimeter * (0.1 + 2.0 / 100.0)),
+                      "");
         }
     }
 }

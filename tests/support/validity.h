@@ -2,16 +2,22 @@
 // test-only): every outer ring clockwise and every hole anticlockwise (Y up), and the whole set a
 // valid multi-polygon in the OGC sense (simple rings, holes inside exactly one outer ring and not
 // overlapping each other, polygons whose interiors do not meet), with no spike (a ring running
-// back along itself) left anywhere. Also the comparison of two sets as regions.
+// back along itself) left anywhere. Also the comparison of two sets as regions, and idempotence:
+// a result fed back as input comes back as the same region.
 #ifndef VOSTA_TESTS_VALIDITY_H
 #define VOSTA_TESTS_VALIDITY_H
 
+#include <algorithm>
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "engine.h"
+#include "engine_io.h"
 #include "polygon_set.h"
 
 namespace vvalid
@@ -60,11 +66,49 @@ inline std::string Problem(const vosta::PolygonSet& set)
             }
         }
     }
+    const Multi multi = ToBoost(set);
     std::ostringstream why;
     bg::failing_reason_policy<true, false> visitor(why);  // duplicate points allowed, spikes not
-    if (!bg::is_valid(ToBoost(set), visitor, bg::default_strategy()))
+    if (bg::is_valid(multi, visitor, bg::default_strategy()))
+    {
+        return std::string();
+    }
+    bg::validity_failure_type failure = bg::no_failure;
+    bg::is_valid(multi, failure);
+    if (failure != bg::failure_intersecting_interiors)
     {
         return why.str();
+    }
+    // The multi-polygon check reports some polygons that only touch in a point (a corner of one
+    // on a side of the other) as overlapping; then each polygon is checked on its own and every
+    // two for a common area.
+    for (std::size_t i = 0; i < multi.size(); ++i)
+    {
+        std::ostringstream alone;
+        bg::failing_reason_policy<true, false> check(alone);
+        if (!bg::is_valid(multi[i], check, bg::default_strategy()))
+        {
+            return "polygon " + std::to_string(i) + ": " + alone.str();
+        }
+    }
+    for (std::size_t i = 0; i < multi.size(); ++i)
+    {
+        for (std::size_t j = i + 1; j < multi.size(); ++j)
+        {
+            if (bg::disjoint(bg::return_envelope<bg::model::box<Point>>(multi[i]),
+                             bg::return_envelope<bg::model::box<Point>>(multi[j])))
+            {
+                continue;
+            }
+            Multi common;
+            bg::intersection(multi[i], multi[j], common);
+            const double scale = std::min(bg::area(multi[i]), bg::area(multi[j]));
+            if (bg::area(common) > 1e-9 * scale)
+            {
+                return why.str() + " (polygons " + std::to_string(i) + " and " + std::to_string(j) +
+                       ")";
+            }
+        }
     }
     return std::string();
 }
@@ -75,6 +119,111 @@ inline double DifferenceArea(const vosta::PolygonSet& a, const vosta::PolygonSet
     Multi out;
     bg::sym_difference(ToBoost(a), ToBoost(b), out);
     return bg::area(out);
+}
+
+/// An engine that keeps its progress to itself and counts its error reports.
+class QuietEngine : public Bool_Engine
+{
+public:
+    QuietEngine() : Bool_Engine(false) {}
+    void ReportInfo(const char*) override {}
+    void ReportError(const char*, const char*) override { ++errors; }
+    int errors = 0;
+};
+
+/// Settings of an engine that re-runs a result.
+typedef void (*Configure)(Bool_Engine* engine);
+
+/// op on a (group A) and b (group B) with a fresh engine, both entered with their holes bridged.
+inline vosta::PolygonSet RunAgain(const vosta::PolygonSet& a, const vosta::PolygonSet& b, int op,
+                                  Configure configure, std::string* problem)
+{
+    // The caller may work on graphs of its own engine directly: it is active again afterwards.
+    struct RestoreActive
+    {
+        Bool_Engine* previous = g_ActiveEngine;
+        ~RestoreActive() { g_ActiveEngine = previous; }
+    } restore;
+    QuietEngine engine;
+    configure(&engine);
+    engine.ConfigureUseWinding(true);
+    std::string error;
+    if (!vosta::AddPolygonSet(engine, a, GROUP_A, vosta::FillRule::Winding, &error) ||
+        !vosta::AddPolygonSet(engine, b, GROUP_B, vosta::FillRule::Winding, &error))
+    {
+        *problem += "the result could not be entered again: " + error + "; ";
+        return vosta::PolygonSet();
+    }
+    if (!engine.ExecuteOperation(static_cast<Operation>(op)) || engine.errors != 0)
+    {
+        *problem += "the operation on the result reported an error; ";
+    }
+    return vosta::ReadResults(engine);
+}
+
+/// Empty when set, fed back as input, comes back as the same region (within tolerance, an area)
+/// and valid, both alone under OR and with itself under AND; otherwise what differs.
+inline std::string IdempotenceProblem(const vosta::PolygonSet& set, Configure configure,
+                                      double tolerance)
+{
+    std::string problem;
+    const vosta::PolygonSet none;
+    const struct
+    {
+        const char* name;
+        int op;
+        const vosta::PolygonSet* b;
+    } runs[] = {{"OR alone", OPER_OR, &none}, {"AND with itself", OPER_AND, &set}};
+    for (const auto& run : runs)
+    {
+        const vosta::PolygonSet again = RunAgain(set, *run.b, run.op, configure, &problem);
+        const std::string invalid = Problem(again);
+        if (!invalid.empty())
+        {
+            problem += std::string("fed back (") + run.name + ") it is invalid: " + invalid + "; ";
+            continue;
+        }
+        const double differs = DifferenceArea(set, again);
+        if (differs > tolerance)
+        {
+            std::ostringstream text;
+            text << "fed back (" << run.name << ") it covers another region: the difference has "
+                 << "area " << differs << " (tolerance " << tolerance << "); ";
+            problem += text.str();
+        }
+    }
+    return problem;
+}
+
+/// VOSTA_ORACLE_SCALE (an integer, default 1): how many times more random cases to run.
+inline int ScaleFromEnvironment()
+{
+    const char* env = std::getenv("VOSTA_ORACLE_SCALE");
+    return env != nullptr ? std::max(1, std::atoi(env)) : 1;
+}
+
+/// The length of all rings of set.
+inline double Perimeter(const vosta::PolygonSet& set)
+{
+    double length = 0.0;
+    auto ring = [&](const vosta::Ring& r)
+    {
+        for (std::size_t i = 0; i < r.size(); ++i)
+        {
+            const vosta::PointD& p = r[i];
+            const vosta::PointD& q = r[(i + 1) % r.size()];
+            length += std::hypot(q.x - p.x, q.y - p.y);
+        }
+    };
+    for (const vosta::Polygon& polygon : set)
+    {
+        ring(polygon.outer);
+        for (const vosta::Ring& hole : polygon.holes)
+        {
+            ring(hole);
+        }
+    }
+    return length;
 }
 
 }  // namespace vvalid
