@@ -547,7 +547,7 @@ TEST_F(ToolFeatures, MeasuresAndInfo)
     EXPECT_EQ(info.out,
               "layer: parcels\nfeatures: 4\npolygons: 5\nrings: 7 (2 holes)\nvertices: 28\n"
               "extent: 0 0, 44 10\n"
-              "grid: 10000000000 points per unit (results are multiples of 1e-10)\n");
+              "grid: 10000000000000 points per unit (results are multiples of 1e-13)\n");
     const RunResult version = RunTool({"-v", "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.out.find("GeoJSON"), std::string::npos) << version.out;
