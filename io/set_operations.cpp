@@ -13,11 +13,6 @@ namespace vosta
 namespace
 {
 
-/// The default grid maps the extent to at most this many internal grid points. Doubles then still
-/// carry 12 bits below the grid step in every coordinate the engine computes (line crossings, arc
-/// points), and sums of coordinates and margins stay far from the engine's 2^60 limit.
-constexpr double kDefaultGridPoints = 1099511627776.0;  // 2^40
-
 /// An engine that prints nothing: progress goes to the caller's callback, and the first error
 /// reported is kept as the message of the call.
 class CallEngine : public Bool_Engine
@@ -346,7 +341,7 @@ PolygonSet Offset(const PolygonSet& set, double distance, const Options& options
     CheckAmount(distance, "distance", true, true);
     const double amount = std::fabs(distance);
     const EngineSettings s = ChooseSettings(options, Extent(set) + amount, amount);
-    return RunOnUnited(OPER_CORRECTION, distance, s, distance > 0.0, set, options);
+    return RunOnUnited(OPER_CORRECTION, distance, s, distance >= 0.0, set, options);
 }
 
 PolygonSet MakeRing(const PolygonSet& set, double width, const Options& options)

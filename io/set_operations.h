@@ -36,6 +36,13 @@ public:
 /// Largest absolute coordinate, distance, width or deviation accepted, in user units.
 constexpr double kMaxUserValue = 1e15;
 
+/// The default grid maps the extent to at most this many internal grid points: 2^10 below the
+/// engine's safe range of 2^60, which leaves room for the margins and distances the engine adds,
+/// and in which the engine's floating-point steps (line parameters, the sweep order, arcs) still
+/// resolve a fraction of a grid point. A coarser default would merge whole polygons of ordinary
+/// size into nothing when the extent is large.
+constexpr double kDefaultGridPoints = 1125899906842624.0;  // 2^50
+
 /// How a call runs. Every engine setting is optional: left open, it is chosen from the extent of
 /// the inputs (their largest absolute coordinate, plus the distance of Offset and MakeRing).
 struct Options
@@ -45,7 +52,7 @@ struct Options
     FillRule fillRule = FillRule::Winding;
 
     /// Grid points per user unit; results are multiples of 1 / dgrid. Default: the largest power
-    /// of ten that keeps the extent within 2^40 internal grid points.
+    /// of ten that keeps the extent within 2^50 internal grid points.
     std::optional<double> dgrid;
     /// Extra internal grid points per grid point (1 or more), cut off again in the results.
     /// Default 1.
@@ -113,7 +120,7 @@ PolygonSet Xor(const PolygonSet& a, const PolygonSet& b, const Options& options 
 
 /// The polygons of set grown by distance (shrunk when it is negative), with arcs at the outer
 /// corners. The polygons are first united (by the fill rule); grown polygons that meet are united
-/// again.
+/// again (also for a distance of 0, which gives the union).
 PolygonSet Offset(const PolygonSet& set, double distance, const Options& options = Options());
 
 /// A band of the given width (greater than 0) centred on the outline of every polygon of set;

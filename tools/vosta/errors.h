@@ -4,6 +4,7 @@
 #include <string>
 
 #include <vosta/point.h>
+#include <vosta/set_operations.h>
 
 namespace vosta::tool
 {
@@ -21,15 +22,12 @@ struct InputError
 };
 
 /// Largest absolute coordinate and distance accepted: far below the point where doubles stop
-/// holding integers exactly, and the reader's own default limit.
-constexpr double kMaxUserValue = 1e15;
+/// holding integers exactly, and the reader's own default limit (the value interface's).
+constexpr double kMaxUserValue = vosta::kMaxUserValue;
 
 /// The default grid maps the inputs' extent plus the distance to at most this many internal grid
-/// points: 2^10 below the engine's safe range of 2^60, which leaves room for the margins and
-/// distances the engine adds, and in which the engine's floating-point steps (line parameters,
-/// the sweep order, arcs) still resolve a fraction of a grid point. A coarser default would merge
-/// whole polygons of ordinary size into nothing when the extent is large.
-constexpr double kDefaultGridPoints = 1125899906842624.0;  // 2^50
+/// points (the value interface's, which chooses the settings).
+constexpr double kDefaultGridPoints = vosta::kDefaultGridPoints;
 
 /// With an explicit grid, coordinates must stay within half the safe range, leaving room for the
 /// margins and distances that the engine adds to them.

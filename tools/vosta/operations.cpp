@@ -9,35 +9,34 @@ namespace vosta::tool
 namespace
 {
 
-const vosta::PolygonSet kNone;
-
 vosta::PolygonSet RunOnTwoFiles(const OperationInfo& info, const Job& job)
 {
-    return RunEngine(job.settings, info.operation, 0.0, *job.a, *job.b, job.rule,
-                     "the operation '" + std::string(info.name) + "'", job.log);
+    const vosta::Options options = ValueOptions(job.settings, job.rule, job.log);
+    return RunValueCall(
+        "the operation '" + std::string(info.name) + "'",
+        [&] { return vosta::Boolean(BooleanOf(info.operation), *job.a, *job.b, options); });
 }
 
-/// The engine works on each polygon on its own; uniting them first makes overlapping polygons
-/// act as one and gives the fill rule its meaning. The united polygons are then entered with
-/// their holes bridged, whatever the rule.
+/// The value interface unites the polygons first (so that overlapping polygons act as one and
+/// the fill rule has its meaning), and unites the result again where its polygons may overlap
+/// (grow and ring).
 vosta::PolygonSet RunOnUnitedFile(const OperationInfo& info, const Job& job)
 {
-    const std::string name = info.name;
-    vosta::PolygonSet input = *job.a;
-    if (job.a->size() > 1 || job.rule == vosta::FillRule::EvenOdd)
-    {
-        input = RunEngine(job.settings, OPER_OR, 0.0, *job.a, kNone, job.rule,
-                          "uniting the input of '" + name + "'", false);
-    }
-    vosta::PolygonSet result =
-        RunEngine(job.settings, info.operation, job.amount * info.factor, input, kNone,
-                  vosta::FillRule::Winding, "the operation '" + name + "'", job.log);
-    if (info.uniteResult && result.size() > 1)
-    {
-        result = RunEngine(job.settings, OPER_OR, 0.0, result, kNone, vosta::FillRule::Winding,
-                           "uniting the result of '" + name + "'", false);
-    }
-    return result;
+    const vosta::Options options = ValueOptions(job.settings, job.rule, job.log);
+    const double amount = job.amount;
+    return RunValueCall("the operation '" + std::string(info.name) + "'",
+                        [&]
+                        {
+                            switch (info.operation)
+                            {
+                                case OPER_MAKERING:
+                                    return vosta::MakeRing(*job.a, amount, options);
+                                case OPER_SMOOTHEN:
+                                    return vosta::Smooth(*job.a, amount, options);
+                                default:
+                                    return vosta::Offset(*job.a, amount * info.factor, options);
+                            }
+                        });
 }
 
 // A ring of width 0 has no area; the other operations leave the polygons as they are. Grown

@@ -12,106 +12,45 @@
 namespace vosta::tool
 {
 
-namespace
-{
-
-/// An engine whose reports go to the standard error stream only, so that they never mix with the
-/// result on the standard output. Progress is shown only with --verbose; error reports are kept
-/// and the first one becomes part of the tool's one failure message.
-class ToolEngine : public Bool_Engine
-{
-public:
-    ToolEngine(bool log, bool verbose) : Bool_Engine(log), _verbose(verbose) {}
-
-    void ReportInfo(const char* text) override
-    {
-        if (_verbose)
-        {
-            std::fprintf(stderr, "%s\n", text);
-        }
-        LogText(text);
-    }
-    void ReportFatal(const char* text, const char* caption) override
-    {
-        Keep(text, caption);
-        throw Bool_Engine_Error(" Fatal Error", "Fatal Error", 9, 1);
-    }
-    void ReportError(const char* text, const char* caption) override { Keep(text, caption); }
-
-    /// The first error reported, as "caption: text", or empty.
-    const std::string& FirstReport() const { return _first; }
-
-private:
-    void Keep(const char* text, const char* caption)
-    {
-        std::string report = caption != nullptr ? caption : "";
-        std::string body = text != nullptr ? text : "";
-        while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back())))
-        {
-            body.pop_back();
-        }
-        report += report.empty() ? body : ": " + body;
-        if (_first.empty())
-        {
-            _first = report;
-        }
-        if (_verbose)
-        {
-            std::fprintf(stderr, "engine %s\n", report.c_str());
-        }
-        LogTextPair("FATAL ERROR: ", text != nullptr ? text : "");
-    }
-
-    bool _verbose;
-    std::string _first;
-};
-
-}  // namespace
-
-double Extent(const vosta::PolygonSet& a, const vosta::PolygonSet& b)
-{
-    double m = 0.0;
-    for (const vosta::PolygonSet* set : {&a, &b})
-    {
-        vosta::Box box;
-        box.Add(*set);
-        if (!box.empty)
-        {
-            m = std::max({m, std::fabs(box.minx), std::fabs(box.maxx), std::fabs(box.miny),
-                          std::fabs(box.maxy)});
-        }
-    }
-    return m;
-}
-
 Settings ChooseSettings(const Options& options, double amount, bool amountIsSmoothAber,
                         double extent)
 {
+    vosta::Options given;
+    given.grid = options.grid;
+    if (options.dgrid > 0.0)
+    {
+        given.dgrid = options.dgrid;
+    }
+    if (options.snap > 0.0)
+    {
+        given.snap = options.snap;
+    }
+    if (options.arcDeviation > 0.0)
+    {
+        given.arcDeviation = options.arcDeviation;
+    }
+    given.roundFactor = options.roundFactor;
+    if (options.maxLineMerge > 0.0)
+    {
+        given.maxLineMerge = options.maxLineMerge;
+    }
+    vosta::EngineSettings chosen;
+    try
+    {
+        chosen = vosta::ChooseSettings(given, extent, amount, amountIsSmoothAber);
+    }
+    catch (const vosta::Error& error)
+    {
+        throw UsageError{error.what()};
+    }
     Settings settings;
-    settings.grid = options.grid;
-    settings.dgrid = options.dgrid;
-    if (settings.dgrid <= 0.0)
-    {
-        const double exponent = std::floor(
-            std::log10(kDefaultGridPoints / (extent * static_cast<double>(options.grid))));
-        settings.dgrid = std::pow(10.0, std::min(300.0, std::max(-300.0, exponent)));
-    }
-    const double gridStep = 1.0 / settings.dgrid;  // of the output grid, in user units
-    const double internalStep = gridStep / static_cast<double>(settings.grid);
-    settings.snap = options.snap > 0.0 ? options.snap : 2.5 * gridStep;
-    if (settings.snap < internalStep)
-    {
-        throw UsageError{"--snap " + vosta::FormatNumber(options.snap) +
-                         " is smaller than one internal grid point (" +
-                         vosta::FormatNumber(internalStep) + ")"};
-    }
-    settings.roundFactor = options.roundFactor;
-    settings.correctionAber = options.arcDeviation > 0.0
-                                  ? options.arcDeviation
-                                  : std::max(amount * 0.01, 2.0 * settings.snap);
-    settings.smoothAber = amountIsSmoothAber ? amount : settings.correctionAber;
-    settings.maxLineMerge =
-        options.maxLineMerge > 0.0 ? options.maxLineMerge : std::max(2.0 * extent, gridStep);
+    settings.grid = chosen.grid;
+    settings.dgrid = chosen.dgrid;
+    settings.snap = chosen.snap;
+    settings.roundFactor = chosen.roundFactor;
+    settings.correctionAber = chosen.arcDeviation;
+    settings.smoothAber = chosen.smoothDeviation;
+    settings.maxLineMerge = chosen.maxLineMerge;
     settings.verbose = options.verbose;
     return settings;
 }
@@ -173,55 +112,63 @@ int ChooseDecimals(int requested, double dgrid)
                : -1;
 }
 
+vosta::BooleanOperation BooleanOf(Operation operation)
+{
+    switch (operation)
+    {
+        case OPER_AND:
+            return vosta::BooleanOperation::Intersection;
+        case OPER_EXOR:
+            return vosta::BooleanOperation::Xor;
+        case OPER_A_SUB_B:
+            return vosta::BooleanOperation::Difference;
+        case OPER_B_SUB_A:
+            return vosta::BooleanOperation::ReverseDifference;
+        default:
+            return vosta::BooleanOperation::Union;
+    }
+}
+
+vosta::Options ValueOptions(const Settings& settings, vosta::FillRule rule, bool log)
+{
+    vosta::Options options;
+    options.fillRule = rule;
+    options.grid = settings.grid;
+    options.dgrid = settings.dgrid;
+    options.snap = settings.snap;
+    options.arcDeviation = settings.correctionAber;
+    options.roundFactor = settings.roundFactor;
+    options.maxLineMerge = settings.maxLineMerge;
+    if (settings.verbose)
+    {
+        options.progress = [](const char* text) { std::fprintf(stderr, "%s\n", text); };
+    }
+    options.log = log;
+    return options;
+}
+
+// Each call has an engine of its own, and engines keep their state per thread: calls from the
+// threads of -j run at once.
 vosta::PolygonSet RunEngine(const Settings& settings, Operation operation, double factor,
                             const vosta::PolygonSet& a, const vosta::PolygonSet& b,
                             vosta::FillRule rule, const std::string& what, bool log)
 {
-    // Each call has an engine of its own, and engines keep their state per thread: calls from
-    // the threads of -j run at once.
-    ToolEngine engine(log, settings.verbose);
-    engine.ConfigureMarge(settings.snap);
-    engine.ConfigureGrid(settings.grid);
-    engine.ConfigureDGrid(settings.dgrid);
-    engine.ConfigureCorrectionFactor(factor);
-    engine.ConfigureCorrectionAber(settings.correctionAber);
-    engine.ConfigureSmoothAber(settings.smoothAber);
-    engine.ConfigureMaxLineMerge(settings.maxLineMerge);
-    engine.ConfigureRoundFactor(settings.roundFactor);
-    engine.ConfigureUseWinding(rule == vosta::FillRule::Winding);
-
-    const auto failed = [&](const std::string& stage)
-    {
-        const std::string& report = engine.FirstReport();
-        return InputError{what + " failed" + stage + (report.empty() ? "" : ": " + report)};
-    };
-    try
-    {
-        std::string error;
-        if (!vosta::AddPolygonSet(engine, a, GROUP_A, rule, &error) ||
-            !vosta::AddPolygonSet(engine, b, GROUP_B, rule, &error))
-        {
-            throw InputError{
-                what + " failed: " + (engine.FirstReport().empty() ? error : engine.FirstReport())};
-        }
-        if (!engine.ExecuteOperation(operation))
-        {
-            throw failed("");
-        }
-        const int errorsBefore = engine.ErrorCount();
-        vosta::PolygonSet result = vosta::ReadResults(engine);
-        if (engine.ErrorCount() != errorsBefore)
-        {
-            throw failed(" while its result was read");
-        }
-        return result;
-    }
-    catch (const Bool_Engine_Error& error)
-    {
-        const std::string& report = engine.FirstReport();
-        throw InputError{what + " failed: engine error: " +
-                         (report.empty() ? std::string(error.Description()) : report)};
-    }
+    const vosta::Options options = ValueOptions(settings, rule, log);
+    return RunValueCall(what,
+                        [&]
+                        {
+                            switch (operation)
+                            {
+                                case OPER_CORRECTION:
+                                    return vosta::Offset(a, factor, options);
+                                case OPER_MAKERING:
+                                    return vosta::MakeRing(a, 2.0 * factor, options);
+                                case OPER_SMOOTHEN:
+                                    return vosta::Smooth(a, settings.smoothAber, options);
+                                default:
+                                    return vosta::Boolean(BooleanOf(operation), a, b, options);
+                            }
+                        });
 }
 
 }  // namespace vosta::tool

@@ -1,5 +1,6 @@
 // Running the engine for the vosta tool: the settings of a run, chosen from the options and the
-// inputs, and one engine operation on two polygon sets.
+// inputs as the value interface chooses them, and the value interface's calls with those
+// settings given in full.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 #include <vosta/engine.h>
 #include <vosta/engine_io.h>
 #include <vosta/polygon_set.h>
+#include <vosta/set_operations.h>
 
 #include "options.h"
 
@@ -27,14 +29,14 @@ struct Settings
 };
 
 /// The largest absolute coordinate of the sets, 0 when they hold no point.
-double Extent(const vosta::PolygonSet& a, const vosta::PolygonSet& b);
+using vosta::Extent;
 
 /// The settings for inputs of the given extent and an operation distance amount: the options
 /// where given, else a grid of full precision (see kDefaultGridPoints), a snapping distance of
 /// 2.5 grid points, an arc deviation of 1% of the distance (at least twice the snapping
 /// distance) and a longest merge of twice the extent. The smoothing deviation is amount when
 /// amountIsSmoothAber, else the arc deviation. Throws UsageError for a snapping distance below
-/// one internal grid point.
+/// one internal grid point. The value interface's ChooseSettings decides.
 Settings ChooseSettings(const Options& options, double amount, bool amountIsSmoothAber,
                         double extent);
 
@@ -42,9 +44,19 @@ Settings ChooseSettings(const Options& options, double amount, bool amountIsSmoo
 /// -1 (the shortest exact form).
 int ChooseDecimals(int requested, double dgrid);
 
-/// Runs one engine operation on a and b and returns its result. rule is the engine's fill rule
-/// and decides how the polygons are entered; factor is the engine's correction factor. Throws
-/// InputError with one message beginning with what on any failure. log writes "vosta.log".
+/// The options of the value interface that carry settings in full, with rule as the fill rule,
+/// the engine's progress on the standard error stream when settings.verbose, and "vosta.log"
+/// written when log.
+vosta::Options ValueOptions(const Settings& settings, vosta::FillRule rule, bool log);
+
+/// The value interface's boolean operation for an engine code from OPER_OR to OPER_B_SUB_A.
+vosta::BooleanOperation BooleanOf(Operation operation);
+
+/// Runs one operation on a and b through the value interface and returns its result: a boolean
+/// operation as it is; for correction, rings and smoothing the value interface's Offset (by
+/// factor), MakeRing (of width 2 * factor) and Smooth (by settings.smoothAber), which unite the
+/// polygons before and after. rule is the fill rule. Throws InputError with one message beginning
+/// with what on any failure. log writes "vosta.log".
 vosta::PolygonSet RunEngine(const Settings& settings, Operation operation, double factor,
                             const vosta::PolygonSet& a, const vosta::PolygonSet& b,
                             vosta::FillRule rule, const std::string& what, bool log);
@@ -55,4 +67,24 @@ vosta::PolygonSet RunEngine(const Settings& settings, Operation operation, doubl
 int CountPolygonsLostToSnapping(const Settings& settings, const vosta::PolygonSet& set,
                                 vosta::FillRule rule);
 
+/// Runs call (a value interface call) and returns its result; its vosta::Error becomes an
+/// InputError "<what> failed: <message>".
+template <class Call>
+vosta::PolygonSet RunValueCall(const std::string& what, Call call);
+
 }  // namespace vosta::tool
+
+#include "errors.h"
+
+template <class Call>
+vosta::PolygonSet vosta::tool::RunValueCall(const std::string& what, Call call)
+{
+    try
+    {
+        return call();
+    }
+    catch (const vosta::Error& error)
+    {
+        throw InputError{what + " failed: " + error.what()};
+    }
+}
