@@ -355,7 +355,8 @@ PolygonSet Smooth(const PolygonSet& set, double deviation, const Options& option
 {
     CheckAmount(deviation, "deviation", false, true);
     const EngineSettings s = ChooseSettings(options, Extent(set) + deviation, deviation, true);
-    return RunOnUnited(OPER_SMOOTHEN, 0.0, s, false, set, options);
+    // Neighbouring polygons, each smoothed on its own, may come to overlap: united again.
+    return RunOnUnited(OPER_SMOOTHEN, 0.0, s, true, set, options);
 }
 
 }  // namespace vosta

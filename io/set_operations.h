@@ -129,7 +129,8 @@ PolygonSet Offset(const PolygonSet& set, double distance, const Options& options
 PolygonSet MakeRing(const PolygonSet& set, double width, const Options& options = Options());
 
 /// The polygons of set simplified: vertices that deviate less than deviation (0 or more) from a
-/// straighter outline are removed. The polygons are first united.
+/// straighter outline are removed. The polygons are first united, and united again where the
+/// smoothed polygons come to overlap.
 PolygonSet Smooth(const PolygonSet& set, double deviation, const Options& options = Options());
 
 }  // namespace vosta
