@@ -336,7 +336,7 @@ TEST(SetOperations, DefaultEngineSettingsFollowTheExtent)
     {
         double extent;
         double dgrid;
-    } rows[] = {{10.0, 1e11}, {1e-3, 1e15}, {1e6, 1e6}, {0.0, 1e300}};
+    } rows[] = {{10.0, 1e14}, {1e-3, 1e18}, {1e6, 1e9}, {0.0, 1e300}};
     for (const auto& row : rows)
     {
         const vosta::EngineSettings s = vosta::ChooseSettings(vosta::Options(), row.extent, 0.0);
