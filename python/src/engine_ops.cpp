@@ -137,10 +137,8 @@ Settings Derive(const Options& options, const vosta::PolygonSet& a, const vosta:
     return s;
 }
 
-vosta::PolygonSet Run(const Settings& s, Operation operation, double factor,
-                      const vosta::PolygonSet& a, const vosta::PolygonSet& b, vosta::FillRule rule)
+void Configure(QuietEngine& engine, const Settings& s, double factor, vosta::FillRule rule)
 {
-    QuietEngine engine;
     engine.ConfigureMarge(s.snap);
     engine.ConfigureGrid(s.grid);
     engine.ConfigureDGrid(s.dgrid);
@@ -150,6 +148,25 @@ vosta::PolygonSet Run(const Settings& s, Operation operation, double factor,
     engine.ConfigureMaxLineMerge(s.maxLineMerge);
     engine.ConfigureRoundFactor(s.roundFactor);
     engine.ConfigureUseWinding(rule == vosta::FillRule::Winding);
+}
+
+/// Reads the results; an error reported while reading fails the call.
+vosta::PolygonSet Collect(QuietEngine& engine)
+{
+    const int before = engine.ErrorCount();
+    vosta::PolygonSet result = vosta::ReadResults(engine);
+    if (engine.ErrorCount() != before)
+    {
+        throw EngineError(engine.FirstReport());
+    }
+    return result;
+}
+
+vosta::PolygonSet Run(const Settings& s, Operation operation, double factor,
+                      const vosta::PolygonSet& a, const vosta::PolygonSet& b, vosta::FillRule rule)
+{
+    QuietEngine engine;
+    Configure(engine, s, factor, rule);
     try
     {
         std::string error;
@@ -163,17 +180,11 @@ vosta::PolygonSet Run(const Settings& s, Operation operation, double factor,
             throw EngineError(engine.FirstReport().empty() ? "the engine refused the operation"
                                                            : engine.FirstReport());
         }
-        const int before = engine.ErrorCount();
-        vosta::PolygonSet result = vosta::ReadResults(engine);
-        if (engine.ErrorCount() != before)
-        {
-            throw EngineError(engine.FirstReport());
-        }
-        return result;
+        return Collect(engine);
     }
     catch (const Bool_Engine_Error& error)
     {
-        throw EngineError(engine.FirstReport().empty() ? std::string(error.Description())
+        throw EngineError(engine.FirstReport().empty() ? std::string(error.what())
                                                        : engine.FirstReport());
     }
 }
@@ -280,6 +291,80 @@ vosta::PolygonSet Smooth(const vosta::PolygonSet& a, double deviation, const Opt
         pieces.insert(pieces.end(), outline.begin(), outline.end());
     }
     return input.size() > 1 ? Unite(s, std::move(pieces)) : pieces;
+}
+
+vosta::PolygonSet Buffer(const std::vector<vosta::Ring>& paths, double distance, Cap cap,
+                         const Options& options)
+{
+    if (!(distance > 0.0))
+    {
+        throw EngineError("the distance of buffer must be greater than 0");
+    }
+    // The paths' points decide the default grid as a polygon's would.
+    vosta::PolygonSet points;
+    for (const vosta::Ring& path : paths)
+    {
+        vosta::Polygon carrier;
+        carrier.outer = path;
+        points.push_back(std::move(carrier));
+    }
+    const Settings s = Derive(options, points, vosta::PolygonSet(), distance);
+    std::vector<const vosta::Ring*> used;
+    for (const vosta::Ring& path : paths)
+    {
+        if (path.empty())
+        {
+            continue;  // an empty line string covers nothing
+        }
+        if (std::find_if(path.begin(), path.end(),
+                         [&path](const vosta::PointD& p)
+                         { return p != path.front(); }) == path.end())
+        {
+            throw EngineError("a path needs at least two distinct points");
+        }
+        used.push_back(&path);
+    }
+    if (used.empty())
+    {
+        return vosta::PolygonSet();
+    }
+    QuietEngine engine;
+    Configure(engine, s, distance, options.rule);
+    try
+    {
+        for (const vosta::Ring* path : used)
+        {
+            engine.BeginInputPath();
+            for (const vosta::PointD& p : *path)
+            {
+                if (!engine.AddInputPoint(p.x, p.y))
+                {
+                    throw EngineError(engine.FirstReport().empty()
+                                          ? "the engine refused a point of a path"
+                                          : engine.FirstReport());
+                }
+            }
+            if (!engine.EndInputPath())
+            {
+                throw EngineError(engine.FirstReport().empty() ? "the engine refused a path"
+                                                               : engine.FirstReport());
+            }
+        }
+        const PathCap engineCap = cap == Cap::Butt     ? PATH_CAP_BUTT
+                                  : cap == Cap::Square ? PATH_CAP_SQUARE
+                                                       : PATH_CAP_ROUND;
+        if (!engine.BufferPaths(engineCap))
+        {
+            throw EngineError(engine.FirstReport().empty() ? "the engine refused the buffer"
+                                                           : engine.FirstReport());
+        }
+        return Collect(engine);
+    }
+    catch (const Bool_Engine_Error& error)
+    {
+        throw EngineError(engine.FirstReport().empty() ? std::string(error.what())
+                                                       : engine.FirstReport());
+    }
 }
 
 vosta::PolygonSet MakeValid(const vosta::PolygonSet& a, const Options& options)

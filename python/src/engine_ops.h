@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <vosta/engine_io.h>
 #include <vosta/polygon_set.h>
@@ -47,6 +48,17 @@ vosta::PolygonSet BooleanOp(Boolean op, const vosta::PolygonSet& a, const vosta:
 vosta::PolygonSet Offset(const vosta::PolygonSet& a, double distance, const Options& options);
 vosta::PolygonSet Ring(const vosta::PolygonSet& a, double width, const Options& options);
 vosta::PolygonSet Smooth(const vosta::PolygonSet& a, double deviation, const Options& options);
+enum class Cap
+{
+    Butt,
+    Square,
+    Round
+};
+
+/// The area within distance (> 0) of the open paths (each of at least two distinct points):
+/// sides offset with the joins of Offset, ends shaped by cap, all buffers united.
+vosta::PolygonSet Buffer(const std::vector<vosta::Ring>& paths, double distance, Cap cap,
+                         const Options& options);
 /// The union of a with itself under the even-odd rule: every point covered an odd number of
 /// times, as simple rings with holes.
 vosta::PolygonSet MakeValid(const vosta::PolygonSet& a, const Options& options);

@@ -261,6 +261,43 @@ py::list UnaryList(const std::string& op, const py::list& g, const std::vector<d
     return ToList(results);
 }
 
+py::list BufferList(const py::list& g, const std::vector<double>& amounts, const std::string& cap,
+                    const py::dict& options, int threads)
+{
+    const vosta_py::Options o = ParseOptions(options);
+    vosta_py::Cap shape;
+    if (cap == "round")
+    {
+        shape = vosta_py::Cap::Round;
+    }
+    else if (cap == "square")
+    {
+        shape = vosta_py::Cap::Square;
+    }
+    else if (cap == "butt" || cap == "flat")
+    {
+        shape = vosta_py::Cap::Butt;
+    }
+    else
+    {
+        throw ElementError{kNoElement,
+                           "cap must be 'round', 'square' or 'butt', not '" + cap + "'"};
+    }
+    const std::vector<std::string> input = Strings(g);
+    if (amounts.size() != input.size())
+    {
+        throw py::value_error("the distances and the geometries have different lengths");
+    }
+    std::vector<std::string> results(input.size());
+    ParallelFor(input.size(), threads,
+                [&](std::size_t i)
+                {
+                    results[i] = vosta_py::WriteWkb(
+                        vosta_py::Buffer(vosta_py::ReadWkbPaths(input[i]), amounts[i], shape, o));
+                });
+    return ToList(results);
+}
+
 py::list ValidityList(const py::list& g, int threads)
 {
     const std::vector<std::string> input = Strings(g);
@@ -498,6 +535,8 @@ PYBIND11_MODULE(_vosta, m)
           py::arg("threads"));
     m.def("unary", &UnaryList, py::arg("op"), py::arg("g"), py::arg("amounts"), py::arg("options"),
           py::arg("threads"));
+    m.def("buffer", &BufferList, py::arg("g"), py::arg("amounts"), py::arg("cap"),
+          py::arg("options"), py::arg("threads"));
     m.def("validity", &ValidityList, py::arg("g"), py::arg("threads"));
     m.def("difference_many", &DifferenceMany, py::arg("left"), py::arg("right"), py::arg("offsets"),
           py::arg("members"), py::arg("options"), py::arg("threads"));

@@ -9,7 +9,9 @@ namespace vosta_py
 namespace
 {
 
+const std::uint32_t kLineString = 2;
 const std::uint32_t kPolygon = 3;
+const std::uint32_t kMultiLineString = 5;
 const std::uint32_t kMultiPolygon = 6;
 const std::uint32_t kCollection = 7;
 const int kMaxDepth = 64;
@@ -17,7 +19,10 @@ const int kMaxDepth = 64;
 class Reader
 {
 public:
-    Reader(const std::string& bytes, bool keepShortRings) : _data(bytes), _keepShort(keepShortRings)
+    /// Reads polygons into out, or, with paths given, line strings into paths (and polygons not
+    /// at all).
+    Reader(const std::string& bytes, bool keepShortRings, std::vector<vosta::Ring>* paths = nullptr)
+        : _data(bytes), _keepShort(keepShortRings), _paths(paths)
     {
     }
 
@@ -53,22 +58,30 @@ public:
         {
             FailAt(start, "geometry type " + std::to_string(raw) + " is not a valid type code");
         }
-        if (type == kPolygon)
+        if (type == kPolygon && _paths == nullptr)
         {
             out.push_back(PolygonBody(little, dims));
         }
-        else if (type == kMultiPolygon || type == kCollection)
+        else if (type == kLineString && _paths != nullptr)
+        {
+            _paths->push_back(PathBody(little, dims));
+        }
+        else if ((type == kMultiPolygon && _paths == nullptr) ||
+                 (type == kMultiLineString && _paths != nullptr) || type == kCollection)
         {
             const std::uint32_t count = Count(little, 9);
             for (std::uint32_t i = 0; i < count; ++i)
             {
                 const std::size_t partStart = _pos;
-                if (type == kMultiPolygon)
+                if (type != kCollection)
                 {
                     const bool partLittle = ByteOrder();
-                    if ((U32(partLittle) & 0x0fffffffu) % 1000 != kPolygon)
+                    const std::uint32_t part = (U32(partLittle) & 0x0fffffffu) % 1000;
+                    if (part != (type == kMultiPolygon ? kPolygon : kLineString))
                     {
-                        FailAt(partStart, "a MultiPolygon holds only Polygons");
+                        FailAt(partStart, type == kMultiPolygon
+                                              ? "a MultiPolygon holds only Polygons"
+                                              : "a MultiLineString holds only LineStrings");
                     }
                     _pos = partStart;
                 }
@@ -77,8 +90,11 @@ public:
         }
         else
         {
-            FailAt(start, "geometry type " + std::to_string(type) +
-                              " is not a Polygon, MultiPolygon or GeometryCollection");
+            FailAt(start,
+                   "geometry type " + std::to_string(type) +
+                       (_paths == nullptr
+                            ? " is not a Polygon, MultiPolygon or GeometryCollection"
+                            : " is not a LineString, MultiLineString or GeometryCollection"));
         }
     }
 
@@ -153,6 +169,35 @@ private:
         return count;
     }
 
+    vosta::PointD Point(bool little, int dims)
+    {
+        const std::size_t at = _pos;
+        vosta::PointD p;
+        p.x = F64(little);
+        p.y = F64(little);
+        for (int extra = 2; extra < dims; ++extra)
+        {
+            F64(little);
+        }
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        {
+            FailAt(at, "coordinates must be finite");
+        }
+        return p;
+    }
+
+    vosta::Ring PathBody(bool little, int dims)
+    {
+        const std::uint32_t points = Count(little, 8 * dims);
+        vosta::Ring path;
+        path.reserve(points);
+        for (std::uint32_t i = 0; i < points; ++i)
+        {
+            path.push_back(Point(little, dims));
+        }
+        return path;
+    }
+
     vosta::Polygon PolygonBody(bool little, int dims)
     {
         vosta::Polygon polygon;
@@ -173,19 +218,7 @@ private:
             ring.reserve(points);
             for (std::uint32_t i = 0; i < points; ++i)
             {
-                const std::size_t at = _pos;
-                vosta::PointD p;
-                p.x = F64(little);
-                p.y = F64(little);
-                for (int extra = 2; extra < dims; ++extra)
-                {
-                    F64(little);
-                }
-                if (!std::isfinite(p.x) || !std::isfinite(p.y))
-                {
-                    FailAt(at, "coordinates must be finite");
-                }
-                ring.push_back(p);
+                ring.push_back(Point(little, dims));
             }
             if (ring.size() >= 2 && ring.front() != ring.back() && !(_keepShort && points < 4))
             {
@@ -213,6 +246,7 @@ private:
 
     const std::string& _data;
     bool _keepShort;
+    std::vector<vosta::Ring>* _paths;
     std::size_t _pos = 0;
 };
 
@@ -293,6 +327,20 @@ vosta::PolygonSet ReadWkb(const std::string& bytes, bool keep_short_rings)
         }
     }
     return kept;
+}
+
+std::vector<vosta::Ring> ReadWkbPaths(const std::string& bytes)
+{
+    std::vector<vosta::Ring> paths;
+    Reader reader(bytes, false, &paths);
+    vosta::PolygonSet unused;
+    reader.Geometry(unused, 0);
+    if (!reader.AtEnd())
+    {
+        throw WkbError("invalid WKB at byte " + std::to_string(reader.Position()) +
+                       ": data after the end of the geometry");
+    }
+    return paths;
 }
 
 std::string WriteWkb(const vosta::PolygonSet& set)

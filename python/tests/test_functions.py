@@ -299,3 +299,46 @@ def test_error_of_an_element_names_it():
     with pytest.raises(vosta.Error) as info:
         vosta.union(good, good, fill_rule="odd")
     assert info.value.index is None
+
+
+LINES = {
+    "corner": "LINESTRING(0 0,10 0,10 10)",
+    "zigzag": "LINESTRING(0 0,3 4,6 0,9 4,12 0)",
+    "closed_loop": "LINESTRING(0 0,10 0,10 10,0 10,0 0)",
+    "self_crossing": "LINESTRING(0 0,10 10,10 0,0 10)",
+    "two_crossing_lines": "MULTILINESTRING((0 0,10 0),(5 -5,5 5))",
+    "repeated_points": "LINESTRING(0 0,0 0,4 3,4 3,8 0)",
+}
+CAPS = {"round": 1, "butt": 2, "square": 3}
+
+
+@pytest.mark.parametrize("cap", sorted(CAPS))
+@pytest.mark.parametrize("name", sorted(LINES))
+def test_buffer_matches_shapely(name, cap):
+    line = wkt.loads(LINES[name])
+    d = 0.75
+    result = vosta.buffer(line, d, cap=cap, round_factor=0)
+    expected = line.buffer(d, cap_style=CAPS[cap], resolution=64)
+    assert result.is_valid and vosta.is_valid(result), result.wkt
+    assert_oriented(result)
+    arc = 0.01 * d
+    assert_same_area(result, expected, 2 * arc * expected.length + grid_allowance(expected))
+
+
+def test_buffer_of_lists_and_wkb():
+    lines = [wkt.loads(t) for t in LINES.values()]
+    loop = [vosta.buffer(x, 0.5, cap="square").wkb for x in lines]
+    assert [g.wkb for g in vosta.buffer(lines, 0.5, cap="square", threads=4)] == loop
+    assert list(vosta.buffer([x.wkb for x in lines], 0.5, cap="square")) == loop
+
+
+@pytest.mark.parametrize("call,error,message", [
+    (lambda: vosta.buffer(wkt.loads(LINES["corner"]), 0), vosta.Error, "greater than 0"),
+    (lambda: vosta.buffer(wkt.loads("LINESTRING(1 1,1 1)"), 1), vosta.Error, "two distinct"),
+    (lambda: vosta.buffer(wkt.loads(LINES["corner"]), 1, cap="pointy"), vosta.Error, "cap"),
+    (lambda: vosta.buffer(SHAPES["square"], 1), TypeError, "LineString"),
+    (lambda: vosta.buffer(SHAPES["square"].wkb, 1), vosta.Error, "geometry type 3"),
+])
+def test_buffer_errors(call, error, message):
+    with pytest.raises(error, match=message):
+        call()

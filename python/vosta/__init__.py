@@ -56,6 +56,7 @@ __all__ = [
     "offset",
     "ring",
     "smooth",
+    "buffer",
     "is_valid",
     "invalid_reason",
     "make_valid",
@@ -75,16 +76,22 @@ def _is_geometry(value):
     return isinstance(value, BaseGeometry)
 
 
-def _wkb(value):
+_POLYGONAL = ("Polygon", "MultiPolygon", "GeometryCollection")
+_LINEAR = ("LineString", "MultiLineString", "GeometryCollection")
+
+
+def _wkb(value, kinds=_POLYGONAL):
     if isinstance(value, (bytes, bytearray, memoryview)):
         return bytes(value)
     from shapely.geometry.base import BaseGeometry
 
     if isinstance(value, BaseGeometry):
         if value.is_empty:
-            return b"\x01\x03\x00\x00\x00\x00\x00\x00\x00"  # POLYGON EMPTY
-        if value.geom_type not in ("Polygon", "MultiPolygon", "GeometryCollection"):
-            raise TypeError("vosta works on polygons, not on a " + value.geom_type)
+            # An empty collection: nothing to read, whichever kind is expected.
+            return b"\x01\x07\x00\x00\x00\x00\x00\x00\x00"
+        if value.geom_type not in kinds:
+            raise TypeError("expected a " + " or ".join(kinds[:2]) + ", not a " +
+                            value.geom_type)
         return value.wkb
     raise TypeError(
         "expected a shapely Polygon or MultiPolygon or WKB bytes, not "
@@ -153,7 +160,7 @@ def _binary(op, a, b, threads, options):
     return _array(out) if vector else out[0]
 
 
-def _unary(op, g, amount, threads, options):
+def _unary(op, g, amount, threads, options, cap=None):
     (lg, la), vector = _broadcast(g, amount)
     kinds = [isinstance(x, (bytes, bytearray, memoryview)) for x in lg]
     amounts = []
@@ -161,8 +168,12 @@ def _unary(op, g, amount, threads, options):
         if isinstance(x, bool) or not isinstance(x, _numbers.Real):
             raise TypeError("the distance must be a number, not " + type(x).__name__)
         amounts.append(float(x))
-    results = _vosta.unary(op, [_wkb(x) for x in lg], amounts, _options(options),
-                           _threads(threads))
+    if op == "buffer":
+        results = _vosta.buffer([_wkb(x, _LINEAR) for x in lg], amounts, cap,
+                                _options(options), _threads(threads))
+    else:
+        results = _vosta.unary(op, [_wkb(x) for x in lg], amounts, _options(options),
+                               _threads(threads))
     out = [_result(w, k) for w, k in zip(results, kinds)]
     return _array(out) if vector else out[0]
 
@@ -201,6 +212,16 @@ def ring(g, width, *, threads=None, **options):
 def smooth(g, deviation, *, threads=None, **options):
     """g with the vertices removed that deviate less than deviation from a straighter outline."""
     return _unary("smooth", g, deviation, threads, options)
+
+
+def buffer(line, distance, *, cap="round", threads=None, **options):
+    """The area within distance (> 0) of a LineString or MultiLineString (or its WKB): its sides
+    offset with the joins of offset, its ends ``"round"``, ``"square"`` (reaching the distance
+    beyond the end) or ``"butt"`` (cut across the end point); the buffers of all lines united.
+    Returns a polygon or multipolygon (WKB for WKB)."""
+    if not isinstance(cap, str):
+        raise TypeError("cap must be a string")
+    return _unary("buffer", line, distance, threads, options, cap)
 
 
 def make_valid(g, *, threads=None, **options):

@@ -3,7 +3,7 @@ from typing import Any, Hashable, Literal, Optional, Sequence, Union, overload
 import numpy as np
 import numpy.typing as npt
 from geopandas import GeoDataFrame
-from shapely.geometry import MultiPolygon, Polygon
+from shapely.geometry import LineString, MultiLineString, MultiPolygon, Polygon
 
 from . import dask as dask
 
@@ -75,6 +75,19 @@ def smooth(g: bytes, deviation: float, *, threads: Optional[int] = ..., **option
 @overload
 def smooth(g: Union[Geometries, GeometryLike], deviation: Distances, *,
            threads: Optional[int] = ..., **options: Any) -> npt.NDArray[np.object_]: ...
+LineLike = Union[LineString, MultiLineString, bytes, bytearray, memoryview]
+Cap = Literal["round", "square", "butt"]
+
+@overload
+def buffer(line: Union[LineString, MultiLineString], distance: float, *, cap: Cap = ...,
+           threads: Optional[int] = ..., **options: Any) -> Geometry: ...
+@overload
+def buffer(line: bytes, distance: float, *, cap: Cap = ..., threads: Optional[int] = ...,
+           **options: Any) -> bytes: ...
+@overload
+def buffer(line: Union[Sequence[LineLike], npt.NDArray[np.object_], LineLike],
+           distance: Distances, *, cap: Cap = ..., threads: Optional[int] = ...,
+           **options: Any) -> npt.NDArray[np.object_]: ...
 @overload
 def make_valid(g: Geometry, *, threads: Optional[int] = ..., **options: Any) -> Geometry: ...
 @overload
