@@ -264,33 +264,11 @@ vosta::PolygonSet Smooth(const vosta::PolygonSet& a, double deviation, const Opt
     Settings s = Derive(options, a, vosta::PolygonSet(), deviation);
     s.smoothAber = deviation;
     const vosta::PolygonSet input = Prepared(s, a, options);
-    // The engine smooths a polygon with holes as one bridged contour, and its result then no
-    // longer tells the holes from the outline (the rings come back swapped). So every ring is
-    // smoothed as a polygon of its own and the holes are cut out of their smoothed outline.
-    const auto smoothed = [&s](const vosta::Ring& ring)
+    if (input.empty())
     {
-        vosta::Polygon alone;
-        alone.outer = ring;
-        return Run(s, OPER_SMOOTHEN, 0.0, vosta::PolygonSet{alone}, vosta::PolygonSet(),
-                   vosta::FillRule::Winding);
-    };
-    vosta::PolygonSet pieces;
-    for (const vosta::Polygon& polygon : input)
-    {
-        vosta::PolygonSet outline = smoothed(polygon.outer);
-        vosta::PolygonSet holes;
-        for (const vosta::Ring& hole : polygon.holes)
-        {
-            const vosta::PolygonSet h = smoothed(hole);
-            holes.insert(holes.end(), h.begin(), h.end());
-        }
-        if (!holes.empty())
-        {
-            outline = Run(s, OPER_A_SUB_B, 0.0, outline, holes, vosta::FillRule::Winding);
-        }
-        pieces.insert(pieces.end(), outline.begin(), outline.end());
+        return input;
     }
-    return input.size() > 1 ? Unite(s, std::move(pieces)) : pieces;
+    return Run(s, OPER_SMOOTHEN, 0.0, input, vosta::PolygonSet(), vosta::FillRule::Winding);
 }
 
 vosta::PolygonSet Buffer(const std::vector<vosta::Ring>& paths, double distance, Cap cap,
