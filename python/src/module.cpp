@@ -544,5 +544,4 @@ PYBIND11_MODULE(_vosta, m)
           py::arg("options"), py::arg("threads"));
     m.def("box_pairs", &BoxPairs, py::arg("first"), py::arg("second"));
     m.def("wkb_boxes", &WkbBoxes, py::arg("geoms"), py::arg("threads"));
-    m.attr("DEFAULT_ROUND_FACTOR") = 1.5;
 }
