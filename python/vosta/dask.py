@@ -80,30 +80,45 @@ class Tiling:
 
 def _members(tiling, boxes):
     """Tile -> the indices (ascending) of the features whose boxes meet it."""
+    finite = np.isfinite(boxes).all(axis=1)
+    c0 = np.searchsorted(tiling.xcuts, boxes[:, 0], side="right")
+    c1 = np.searchsorted(tiling.xcuts, boxes[:, 2], side="right")
     members = {}
-    for k, box in enumerate(boxes):
-        if np.isfinite(box).all():
-            for t in tiling.tiles_of_box(box):
-                members.setdefault(t, []).append(k)
+    for c, ycuts in enumerate(tiling.ycuts):
+        in_column = np.flatnonzero(finite & (c0 <= c) & (c <= c1))
+        r0 = np.searchsorted(ycuts, boxes[in_column, 1], side="right")
+        r1 = np.searchsorted(ycuts, boxes[in_column, 3], side="right")
+        for r in range(len(ycuts) + 1):
+            found = in_column[(r0 <= r) & (r <= r1)]
+            if len(found):
+                members[(c, r)] = found.tolist()
     return members
 
 
 def _owners(tiling, boxes):
     """Tile -> the indices of the features the lower-left corner of whose box it holds."""
+    finite = np.isfinite(boxes).all(axis=1)
+    column = np.searchsorted(tiling.xcuts, boxes[:, 0], side="right")
     owners = {}
-    for k, box in enumerate(boxes):
-        if np.isfinite(box).all():
-            owners.setdefault(tiling.tile_of(box[0], box[1]), []).append(k)
+    for c, ycuts in enumerate(tiling.ycuts):
+        in_column = np.flatnonzero(finite & (column == c))
+        row = np.searchsorted(ycuts, boxes[in_column, 1], side="right")
+        for r in range(len(ycuts) + 1):
+            found = in_column[row == r]
+            if len(found):
+                owners[(c, r)] = found.tolist()
     return owners
 
 
-def _intersection_task(tile, xcuts, ycuts, ids1, wkb1, boxes1, ids2, wkb2, boxes2, options):
-    tiling = Tiling.__new__(Tiling)
-    tiling.xcuts, tiling.ycuts = xcuts, ycuts
+def _intersection_task(payload):
+    tile, xcuts, ycuts, ids1, wkb1, boxes1, ids2, wkb2, boxes2, options = payload
     i1, i2 = _vosta.box_pairs(boxes1, boxes2)
-    own = np.array([tiling.tile_of(max(boxes1[a, 0], boxes2[b, 0]),
-                                   max(boxes1[a, 1], boxes2[b, 1])) == tile
-                    for a, b in zip(i1, i2)], dtype=bool)
+    # The lower-left corner of each pair's box intersection, and whether it lies in this tile.
+    x = np.maximum(boxes1[i1, 0], boxes2[i2, 0])
+    y = np.maximum(boxes1[i1, 1], boxes2[i2, 1])
+    column, row = tile
+    own = np.searchsorted(xcuts, x, side="right") == column
+    own &= np.searchsorted(ycuts[column], y, side="right") == row
     i1, i2 = i1[own], i2[own]
     results = _vosta.boolean("intersection", [wkb1[a] for a in i1], [wkb2[b] for b in i2],
                              options, 1)
@@ -112,7 +127,8 @@ def _intersection_task(tile, xcuts, ycuts, ids1, wkb1, boxes1, ids2, wkb2, boxes
             [w for w, k in zip(results, keep) if k])
 
 
-def _difference_task(ids, wkb, boxes, wkb_other, boxes_other, options):
+def _difference_task(payload):
+    ids, wkb, boxes, wkb_other, boxes_other, options = payload
     return ids, _overlay.difference_part(wkb, wkb_other, boxes, boxes_other, options, 1)
 
 
@@ -169,20 +185,26 @@ def overlay(left, right, how="intersection", partitions=None, *, client=None, **
             cluster.close()
 
 
+def _run(client, task, payloads):
+    """task of each payload on the cluster, the results in the payloads' order. The payloads go
+    to the workers directly (scattered), not through the task graph."""
+    if not payloads:
+        return []
+    data = client.scatter(payloads, hash=False)
+    return client.gather([client.submit(task, d, pure=False) for d in data])
+
+
 def _distributed_intersection(client, tiling, wkb1, boxes1, wkb2, boxes2, options):
     m1 = _members(tiling, boxes1)
     m2 = _members(tiling, boxes2)
-    futures = []
+    payloads = []
     for tile in tiling.tiles():
         a, b = m1.get(tile), m2.get(tile)
-        if not a or not b:
-            continue
-        futures.append(client.submit(
-            _intersection_task, tile, tiling.xcuts, tiling.ycuts,
-            a, [wkb1[k] for k in a], boxes1[a], b, [wkb2[k] for k in b], boxes2[b], options,
-            pure=False))
+        if a and b:
+            payloads.append((tile, tiling.xcuts, tiling.ycuts, a, [wkb1[k] for k in a],
+                             boxes1[a], b, [wkb2[k] for k in b], boxes2[b], options))
     idx1, idx2, geoms = [], [], []
-    for part in client.gather(futures):
+    for part in _run(client, _intersection_task, payloads):
         idx1.extend(part[0])
         idx2.extend(part[1])
         geoms.extend(part[2])
@@ -196,20 +218,18 @@ def _distributed_difference(client, tiling, wkb, boxes, wkb_other, boxes_other, 
     tiles = sorted(owners)
     # The neighbours of each tile's features, found once for all tiles.
     i1, i2 = _vosta.box_pairs(boxes, boxes_other)
-    neighbours = {}
-    tile_of = {k: t for t in tiles for k in owners[t]}
-    for a, b in zip(i1, i2):
-        neighbours.setdefault(tile_of[a], set()).add(int(b))
-    futures = []
-    for tile in tiles:
+    owner = np.full(len(wkb), -1, dtype=np.int64)
+    for number, tile in enumerate(tiles):
+        owner[owners[tile]] = number
+    pair_owner = owner[i1]
+    payloads = []
+    for number, tile in enumerate(tiles):
         own = owners[tile]
-        others = sorted(neighbours.get(tile, ()))
-        futures.append(client.submit(
-            _difference_task, own, [wkb[k] for k in own], boxes[own],
-            [wkb_other[k] for k in others],
-            boxes_other[others] if others else np.zeros((0, 4)), options, pure=False))
+        others = np.unique(i2[pair_owner == number]).tolist()
+        payloads.append((own, [wkb[k] for k in own], boxes[own], [wkb_other[k] for k in others],
+                         boxes_other[others] if others else np.zeros((0, 4)), options))
     result = [_overlay._EMPTY] * len(wkb)
-    for ids, parts in client.gather(futures):
+    for ids, parts in _run(client, _difference_task, payloads):
         for k, w in zip(ids, parts):
             result[k] = w
     # Features with no box (missing or empty) are empty less anything.
