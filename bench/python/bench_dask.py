@@ -17,6 +17,8 @@ def main():
     parser.add_argument("--workers", type=int, nargs="*", default=[1, 2, 4, 8])
     parser.add_argument("--how", default="intersection")
     parser.add_argument("--partitions-per-worker", type=int, default=8)
+    parser.add_argument("--single", action="store_true",
+                        help="also time vosta.overlay in this process, for reference")
     args = parser.parse_args()
 
     import distributed
@@ -45,6 +47,15 @@ def main():
         base = base or t
         rows.append((workers, "%.1f" % t, len(result), "%.2f" % (base / t),
                      "%.2f" % (base / t / workers)))
+    if args.single:
+        import vosta
+
+        start = time.perf_counter()
+        single = vosta.overlay(left, right, how=args.how)
+        t = time.perf_counter() - start
+        assert len(single) == rows_out
+        rows.append(("vosta.overlay in one process, all threads", "%.1f" % t, len(single),
+                     "%.2f" % (base / t), "-"))
     print("vosta.dask.overlay how=%s of two layers of %d polygons" % (args.how, args.features))
     print(table(("workers", "seconds", "rows", "speed-up", "per worker"), rows))
     return 0

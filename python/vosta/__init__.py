@@ -1,7 +1,8 @@
 """Polygon booleans, offsets, rings and smoothing with the Vosta engine, on shapely geometries.
 
-Every function takes shapely ``Polygon`` and ``MultiPolygon`` geometries or their WKB as
-``bytes`` and returns the same kind as its first geometry argument: a shapely geometry (a
+Every function takes shapely ``Polygon`` and ``MultiPolygon`` geometries (``buffer`` takes
+``LineString`` and ``MultiLineString``) or their WKB as ``bytes`` and returns the same kind as its
+first geometry argument: a shapely geometry (a
 ``Polygon``, possibly empty, or a ``MultiPolygon``) or WKB ``bytes``. Result rings are closed,
 outer rings anticlockwise and holes clockwise.
 
