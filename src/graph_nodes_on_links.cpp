@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,10 +24,9 @@
 
 namespace
 {
-// The grid is given up (and the sweep used) when the links would fill more cell entries than this
-// many per link on average, plus a fixed allowance: many long links across the whole graph. A
-// link fills about as many cells as it is long in cell sides, so such a graph would need memory
-// growing faster than the number of links.
+// A guard on the index's memory: with cells as large as the links' mean extent a link fills a few
+// cells on average, far below this many; should the index still grow beyond it, the grid is given
+// up and the sweep used.
 const std::size_t kCellsPerLink = 64;
 const std::size_t kCellAllowance = 65536;
 
@@ -52,44 +50,41 @@ struct IndexedLink
     VostaLink* link;
     Coord xmin, xmax;      // the x range it passes over (exclusive)
     double x0, y0, slope;  // its line as y = y0 + (x - x0) * slope
-    int laterEnd;          // visiting rank of the end the sweep reaches last
+    Coord rightX, rightY;  // the end the sweep reaches last
     double orientedSlope;  // the slope toward growing x
 };
 
-/// Uniform cells over the nodes' bounding box; col and row are monotone in x and y.
+/// Square cells of one side from the lower left corner of the nodes' box, kept sparse (only cells
+/// that links cross are stored); Col and Row are monotone in x and y, and below 2^31.
 class Grid
 {
 public:
-    Grid(Coord minX, Coord maxX, Coord minY, Coord maxY, std::size_t target)
+    Grid(Coord minX, Coord maxX, Coord minY, Coord maxY, double side)
         : _minX(static_cast<double>(minX)), _minY(static_cast<double>(minY))
     {
-        const double w = static_cast<double>(maxX) - _minX + 1.0;
-        const double h = static_cast<double>(maxY) - _minY + 1.0;
-        const double side =
-            std::sqrt(w * h / static_cast<double>(std::max<std::size_t>(target, 1)));
-        _cols = Clamp(std::ceil(w / side));
-        _rows = Clamp(std::ceil(h / side));
-        _cw = w / _cols;
-        _ch = h / _rows;
+        const double span =
+            std::max(static_cast<double>(maxX) - _minX, static_cast<double>(maxY) - _minY) + 1.0;
+        _side = std::max({side, 1.0, span / kMaxIndex});
     }
-    int Cols() const { return _cols; }
-    int Rows() const { return _rows; }
-    int Col(double x) const { return Index((x - _minX) / _cw, _cols); }
-    int Row(double y) const { return Index((y - _minY) / _ch, _rows); }
-    double ColLeft(int c) const { return _minX + c * _cw; }
-    double ColRight(int c) const { return _minX + (c + 1) * _cw; }
-    double CellWidth() const { return _cw; }
+    std::int64_t Col(double x) const { return Index((x - _minX) / _side); }
+    std::int64_t Row(double y) const { return Index((y - _minY) / _side); }
+    double ColLeft(std::int64_t c) const { return _minX + static_cast<double>(c) * _side; }
+    double ColRight(std::int64_t c) const { return _minX + static_cast<double>(c + 1) * _side; }
+    double Side() const { return _side; }
+    static std::uint64_t Key(std::int64_t col, std::int64_t row)
+    {
+        return static_cast<std::uint64_t>(col) << 32 | static_cast<std::uint64_t>(row);
+    }
 
 private:
-    static int Clamp(double n) { return n < 1.0 ? 1 : n > 4096.0 ? 4096 : static_cast<int>(n); }
-    static int Index(double v, int n)
+    static constexpr double kMaxIndex = 2147483647.0;
+    static std::int64_t Index(double v)
     {
         if (!(v > 0.0))
             return 0;
-        return v >= n ? n - 1 : static_cast<int>(v);
+        return v >= kMaxIndex ? static_cast<std::int64_t>(kMaxIndex) : static_cast<std::int64_t>(v);
     }
-    double _minX, _minY, _cw = 1.0, _ch = 1.0;
-    int _cols = 1, _rows = 1;
+    double _minX, _minY, _side = 1.0;
 };
 }  // namespace
 
@@ -100,24 +95,23 @@ bool Graph::PutNodesOnLinks(Coord marge)
     DL_Iter<VostaLink> iter(_links);
     iter.keysort(LeftToRightKey);
 
-    // The sweep visits each node at the first link that begins there.
+    // The sweep visits each node at the first link that begins there. The links of one node are
+    // neighbours in the sorted list unless distinct nodes share its position, so a node is new
+    // unless it began a link since the position last changed.
     std::vector<Node*> nodes;
-    std::unordered_map<const Node*, int> rank;
-    rank.reserve(static_cast<std::size_t>(_links->count()) + 1);
+    std::size_t runStart = 0;
     for (iter.tohead(); !iter.hitroot(); iter++)
     {
         Node* node = iter.item()->GetBeginNode();
-        if (rank.emplace(node, static_cast<int>(nodes.size())).second)
+        if (!nodes.empty() &&
+            (nodes.back()->XCoord() != node->XCoord() || nodes.back()->YCoord() != node->YCoord()))
+            runStart = nodes.size();
+        if (std::find(nodes.begin() + static_cast<std::ptrdiff_t>(runStart), nodes.end(), node) ==
+            nodes.end())
             nodes.push_back(node);
     }
     if (nodes.empty())
         return true;
-
-    auto rankOf = [&rank](const Node* node)
-    {
-        const auto found = rank.find(node);
-        return found == rank.end() ? -1 : found->second;
-    };
 
     // Only links that are neither vertical nor points get a record in the sweep.
     std::vector<IndexedLink> links;
@@ -141,84 +135,70 @@ bool Graph::PutNodesOnLinks(Coord marge)
         const double dx = static_cast<double>(right->XCoord()) - left->XCoord();
         const double dy = static_cast<double>(right->YCoord()) - left->YCoord();
         links.push_back({link, left->XCoord(), right->XCoord(), static_cast<double>(left->XCoord()),
-                         static_cast<double>(left->YCoord()), dy / dx,
-                         std::max(rankOf(b), rankOf(e)), dy / dx});
+                         static_cast<double>(left->YCoord()), dy / dx, right->XCoord(),
+                         right->YCoord(), dy / dx});
     }
 
-    const Grid grid(minX, maxX, minY, maxY, links.size());
-    const double slack = static_cast<double>(marge) + 2.0;
-    // The rows a link's band (its y within the slack) covers in one column: the column is widened
-    // by a little, so that a node that the rounding of Col puts in it still lies inside.
-    auto rowsIn = [&grid, slack](const IndexedLink& l, int c, int* r0, int* r1)
-    {
-        const double pad = grid.CellWidth() * 1e-9 + 1.0;
-        const double xa = std::max(static_cast<double>(l.xmin), grid.ColLeft(c) - pad);
-        const double xb = std::min(static_cast<double>(l.xmax), grid.ColRight(c) + pad);
-        const double ya = l.y0 + (xa - l.x0) * l.slope;
-        const double yb = l.y0 + (xb - l.x0) * l.slope;
-        const double fuzz = 1e-12 * (std::abs(ya) + std::abs(yb)) + slack;
-        *r0 = grid.Row(std::min(ya, yb) - fuzz);
-        *r1 = grid.Row(std::max(ya, yb) + fuzz);
-    };
-
-    // Cells as one array of link indices per cell (counted first, then filled).
-    const std::size_t cellCount = static_cast<std::size_t>(grid.Cols()) * grid.Rows();
-    std::vector<std::uint32_t> start(cellCount + 1, 0);
-    std::size_t total = 0;
-    const std::size_t budget = kCellsPerLink * links.size() + kCellAllowance;
+    // Cells about as large as the links are long: a link crosses a few cells, a cell holds a few
+    double extent = 0.0;
     for (const IndexedLink& l : links)
+        extent += std::max(static_cast<double>(l.xmax) - static_cast<double>(l.xmin),
+                           std::abs(l.slope) * (static_cast<double>(l.xmax) - l.xmin));
+    // links. No smaller than the band around a link, so that the band adds a row at most.
+    const double slack = static_cast<double>(marge) + 2.0;
+    const Grid grid(
+        minX, maxX, minY, maxY,
+        std::max(2.0 * slack, links.empty() ? 1.0 : extent / static_cast<double>(links.size())));
+
+    // Every (cell, link) pair of a cell the link's band (its y within the slack) enters; in one
+    // column the band is taken over a column widened by a little, so that a node that the rounding
+    // of Col puts in it still lies inside.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
+    entries.reserve(links.size() * 3);
+    const std::size_t budget = kCellsPerLink * links.size() + kCellAllowance;
+    const double pad = grid.Side() * 1e-9 + 1.0;
+    for (std::size_t i = 0; i < links.size(); ++i)
     {
-        const int c0 = grid.Col(static_cast<double>(l.xmin));
-        const int c1 = grid.Col(static_cast<double>(l.xmax));
-        for (int c = c0; c <= c1; ++c)
+        const IndexedLink& l = links[i];
+        const std::int64_t c0 = grid.Col(static_cast<double>(l.xmin));
+        const std::int64_t c1 = grid.Col(static_cast<double>(l.xmax));
+        for (std::int64_t c = c0; c <= c1; ++c)
         {
-            int r0 = 0, r1 = 0;
-            rowsIn(l, c, &r0, &r1);
-            total += static_cast<std::size_t>(r1 - r0 + 1);
-            if (total > budget || total > UINT32_MAX)
+            const double xa = std::max(static_cast<double>(l.xmin), grid.ColLeft(c) - pad);
+            const double xb = std::min(static_cast<double>(l.xmax), grid.ColRight(c) + pad);
+            const double ya = l.y0 + (xa - l.x0) * l.slope;
+            const double yb = l.y0 + (xb - l.x0) * l.slope;
+            const double fuzz = 1e-12 * (std::abs(ya) + std::abs(yb)) + slack;
+            const std::int64_t r0 = grid.Row(std::min(ya, yb) - fuzz);
+            const std::int64_t r1 = grid.Row(std::max(ya, yb) + fuzz);
+            if (entries.size() + static_cast<std::size_t>(r1 - r0 + 1) > budget)
                 return false;
-            for (int r = r0; r <= r1; ++r)
-                ++start[static_cast<std::size_t>(c) * grid.Rows() + r + 1];
+            for (std::int64_t r = r0; r <= r1; ++r)
+                entries.push_back({Grid::Key(c, r), static_cast<std::uint32_t>(i)});
         }
     }
-    for (std::size_t i = 0; i < cellCount; ++i)
-        start[i + 1] += start[i];
-    std::vector<std::uint32_t> cells(total);
-    {
-        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < links.size(); ++i)
-        {
-            const IndexedLink& l = links[i];
-            const int c0 = grid.Col(static_cast<double>(l.xmin));
-            const int c1 = grid.Col(static_cast<double>(l.xmax));
-            for (int c = c0; c <= c1; ++c)
-            {
-                int r0 = 0, r1 = 0;
-                rowsIn(l, c, &r0, &r1);
-                for (int r = r0; r <= r1; ++r)
-                    cells[fill[static_cast<std::size_t>(c) * grid.Rows() + r]++] =
-                        static_cast<std::uint32_t>(i);
-            }
-        }
-    }
+    if (links.size() > UINT32_MAX)
+        return false;
+    std::sort(entries.begin(), entries.end());
 
     // Registration in visiting order; a link gets its crossing list at its first node.
     std::vector<std::unique_ptr<Line>> lines(links.size());
     for (Node* node : nodes)
     {
-        const std::size_t cell =
-            static_cast<std::size_t>(grid.Col(static_cast<double>(node->XCoord()))) * grid.Rows() +
-            grid.Row(static_cast<double>(node->YCoord()));
-        for (std::uint32_t k = start[cell]; k < start[cell + 1]; ++k)
+        const std::uint64_t key = Grid::Key(grid.Col(static_cast<double>(node->XCoord())),
+                                            grid.Row(static_cast<double>(node->YCoord())));
+        auto k = std::lower_bound(entries.begin(), entries.end(),
+                                  std::pair<std::uint64_t, std::uint32_t>(key, 0));
+        for (; k != entries.end() && k->first == key; ++k)
         {
-            const IndexedLink& l = links[cells[k]];
+            const IndexedLink& l = links[k->second];
             if (node->XCoord() <= l.xmin || node->XCoord() >= l.xmax)
                 continue;
             if (l.link->GetBeginNode() == node || l.link->GetEndNode() == node)
                 continue;
             if (!WithinMargeInY(l.link, node, marge))
                 continue;
-            std::unique_ptr<Line>& line = lines[cells[k]];
+            std::unique_ptr<Line>& line = lines[k->second];
             if (!line)
             {
                 line.reset(new Line());
@@ -239,9 +219,13 @@ bool Graph::PutNodesOnLinks(Coord marge)
     std::stable_sort(split.begin(), split.end(),
                      [&links](std::size_t a, std::size_t b)
                      {
-                         if (links[a].laterEnd != links[b].laterEnd)
-                             return links[a].laterEnd < links[b].laterEnd;
-                         return links[a].orientedSlope > links[b].orientedSlope;
+                         const IndexedLink& p = links[a];
+                         const IndexedLink& q = links[b];
+                         if (p.rightX != q.rightX)
+                             return p.rightX < q.rightX;
+                         if (p.rightY != q.rightY)
+                             return p.rightY > q.rightY;
+                         return p.orientedSlope > q.orientedSlope;
                      });
     iter.tohead();
     for (std::size_t i : split)

@@ -235,26 +235,28 @@ TEST_F(NodePassTest, GridIndexPutsEveryNodeOnTheLinksItLiesOn)
     }
 }
 
-// Many long links across the whole graph would fill too many cells: the grid declines without
-// touching the graph, and BeamPass sweeps instead.
-TEST_F(NodePassTest, GridDeclinesAnIndexTooLargeAndTheSweepRunsInstead)
+// Long links next to short ones: the cells follow the links' mean extent, and the long links
+// cross many of them.
+TEST_F(NodePassTest, GridIndexHoldsLongLinksAmongShortOnes)
 {
     Shape shape;
-    for (Coord i = 0; i < 1500; ++i)
+    for (Coord i = 0; i < 300; ++i)
     {
         shape.rings.push_back({{0, i * 10}, {1000000, 1000000 + i * 10 + 5}, {0, i * 10 + 3}});
-        shape.groups.push_back(i % 2 == 0 ? GROUP_A : GROUP_B);
+        shape.groups.push_back(GROUP_A);
     }
-    Graph byGrid;
-    Graph bySweep;
-    const std::vector<const Node*> gridNodes = Build(&byGrid, shape);
-    const std::vector<const Node*> sweepNodes = Build(&bySweep, shape);
-    const std::vector<std::string> before = Describe(&byGrid, gridNodes);
-    EXPECT_FALSE(byGrid.PutNodesOnLinks(engine->InternalMarge()));
-    EXPECT_EQ(Describe(&byGrid, gridNodes), before);
-    byGrid.BeamPass(NODE_ON_LINK);
-    bySweep.SweepBeam(NODE_ON_LINK);
-    EXPECT_EQ(Describe(&byGrid, gridNodes), Describe(&bySweep, sweepNodes));
+    for (Coord i = 0; i < 900; ++i)
+    {
+        const Coord x = (i % 30) * 33000 + 500;
+        const Coord y = (i / 30) * 33000 + 700;
+        shape.rings.push_back({{x, y}, {x + 1000, y + 2001}, {x + 2000, y}});
+        shape.groups.push_back(GROUP_B);
+    }
+    Graph graph;
+    const std::vector<const Node*> made = Build(&graph, shape);
+    const std::vector<std::string> expected = Expected(&graph, made, engine->InternalMarge());
+    ASSERT_TRUE(graph.PutNodesOnLinks(engine->InternalMarge()));
+    EXPECT_EQ(Describe(&graph, made), expected);
 }
 
 }  // namespace
