@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -138,9 +139,54 @@ void BeamRecord::CalcDirection()
         _dir = e->XCoord() > b->XCoord() ? GO_RIGHT : GO_LEFT;
 }
 
+void BeamRecord::FixEnds()
+{
+    _begin = GetBeginNode();
+    _end = GetEndNode();
+    _bx = _begin->XCoord();
+    _by = _begin->YCoord();
+    _ex = _end->XCoord();
+    _ey = _end->YCoord();
+    // As OrientedSlope computes it; turning the direction negates both terms, which leaves the
+    // quotient exactly as it is.
+    if (_ex != _bx)
+        _slope = static_cast<double>(_ey - _by) / static_cast<double>(_ex - _bx);
+    _fixedEnds = true;
+}
+
+namespace
+{
+// YForXRounded of the record's line with the begin y given: +0.5 then truncation toward zero,
+// clamped into the safe range (a NaN gives the begin y).
+Coord RoundedYAt(const Line& line, Coord x, Coord begin_y)
+{
+    if (line.nx == 0.0)
+        return begin_y;
+    const double value = -(static_cast<double>(x) * line.nx + line.offset) / line.ny + 0.5;
+    if (CoordFits(value))
+        return static_cast<Coord>(value);
+    if (std::isnan(value))
+        return begin_y;
+    return value > 0.0 ? VOSTA_MAX_COORD : -VOSTA_MAX_COORD;
+}
+}  // namespace
+
 // The y of the link at node's x; exact at the link's ends and for vertical links.
 void BeamRecord::CalcYsp(Node* node)
 {
+    if (_fixedEnds)
+    {
+        const Coord x = node->XCoord();
+        if (node == _begin || node == _end || _ex == _bx)
+            _ysp = node->YCoord();
+        else if (_ex == x)
+            _ysp = _ey;
+        else if (_bx == x)
+            _ysp = _by;
+        else
+            _ysp = RoundedYAt(*this, x, _by);
+        return;
+    }
     Node* b = GetBeginNode();
     Node* e = GetEndNode();
     if (node == b || node == e)
@@ -168,6 +214,8 @@ bool BeamRecord::SameNodes(BeamRecord* other)
 // vertical record ranks below every finite slope).
 double BeamRecord::OrientedSlope()
 {
+    if (_fixedEnds && _ex != _bx)
+        return _slope;
     double dx = static_cast<double>(GetEndNode()->XCoord() - GetBeginNode()->XCoord());
     double dy = static_cast<double>(GetEndNode()->YCoord() - GetBeginNode()->YCoord());
     if (Direction() == GO_LEFT)

@@ -75,10 +75,27 @@ public:
     /// same two nodes (the caller then deletes this record).
     bool Calc_Set_Left_Right(BeamRecord* above);
 
+    /// Takes the link's ends as they are now for the rest of the record's life: CalcYsp, the
+    /// slope and the sweep's node tests then read them from the record instead of through the
+    /// link and its nodes. For the passes in which no link of the beam changes its ends (all but
+    /// hole linking, whose bridges move the ends of links in the beam).
+    void FixEnds();
+    bool EndsFixed() const { return _fixedEnds; }
+    /// The begin and end node: as fixed by FixEnds, or the link's.
+    Node* BeginNode() const { return _fixedEnds ? _begin : GetBeginNode(); }
+    Node* EndNode() const { return _fixedEnds ? _end : GetEndNode(); }
+
     Coord _ysp;
     unsigned _dir : 1;
     int _countA;
     int _countB;
+
+private:
+    bool _fixedEnds = false;
+    Node* _begin = nullptr;
+    Node* _end = nullptr;
+    Coord _bx = 0, _by = 0, _ex = 0, _ey = 0;
+    double _slope = 0.0;  // dy / dx of a link that is not vertical
 };
 
 /// _ysp descending; on a tie the oriented slope descending (the order just right of the x).

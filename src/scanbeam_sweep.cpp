@@ -12,7 +12,7 @@ namespace
 {
 bool Touches(const BeamRecord* rec, const Node* node)
 {
-    return rec->GetBeginNode() == node || rec->GetEndNode() == node;
+    return rec->BeginNode() == node || rec->EndNode() == node;
 }
 
 bool SamePlace(const Node* a, const Node* b)
@@ -98,6 +98,7 @@ void PlaceAmongEqualStarts(DL_Iter<BeamRecord>& bi, BeamRecord* rec)
 void FindNodeOnLinksAt(ScanBeam* beam, VostaLink* link)
 {
     BeamRecord* rec = new BeamRecord(link);
+    rec->FixEnds();
     rec->_ysp = beam->_low->YCoord();
     rec->CalcDirection();
     beam->_BI.insbefore(rec);
@@ -149,6 +150,8 @@ bool ScanBeam::InsertNodeLinks(BeamPassType type, DL_Iter<VostaLink>* iter)
         else
         {
             BeamRecord* rec = new BeamRecord(link);
+            if (type != LINK_HOLES)
+                rec->FixEnds();
             rec->_ysp = _low->YCoord();
             rec->CalcDirection();
             if (type == LINK_HOLES)
