@@ -139,6 +139,11 @@ public:
     void keysort(KeyFn key);
     /// Exchange sort; swap (may be null) is called before each exchange of neighbours.
     void cocktailsort(int (*cmp)(Dtype*, Dtype*), void (*swap)(Dtype*, Dtype*));
+    /// As cocktailsort, with prepare(item) called on every item once before any comparison of
+    /// it (for a key the comparison reads): the first forward pass prepares each item as it
+    /// reaches it, so the list is walked once less than preparing every item first would.
+    template <class Prepare>
+    void cocktailsort(int (*cmp)(Dtype*, Dtype*), void (*swap)(Dtype*, Dtype*), Prepare prepare);
     void takeover(DL_List<Dtype>* other);
     void takeover(DL_Iter* other);
     void takeover(DL_Iter* other, int maxcount);
@@ -692,24 +697,41 @@ inline void DL_Iter<Dtype>::keysort(KeyFn key)
 template <class Dtype>
 inline void DL_Iter<Dtype>::cocktailsort(int (*cmp)(Dtype*, Dtype*), void (*swap)(Dtype*, Dtype*))
 {
+    cocktailsort(cmp, swap, [](Dtype*) {});
+}
+
+template <class Dtype>
+template <class Prepare>
+inline void DL_Iter<Dtype>::cocktailsort(int (*cmp)(Dtype*, Dtype*), void (*swap)(Dtype*, Dtype*),
+                                         Prepare prepare)
+{
     if (!_position)
         DL_IterError("cocktailsort()", 1);
     assert(cmp && "cmp != nullptr");
-    if (_attachedlist->_itemcount < 2)
-        return;
     DL_Cell<Dtype>* sentinel = _attachedlist->_sentinel;
+    if (_attachedlist->_itemcount < 2)
+    {
+        if (_attachedlist->_itemcount == 1)
+            prepare(sentinel->_succ->_data);
+        return;
+    }
     DL_Cell<Dtype>* lastswap = sentinel->_pred;
     DL_Cell<Dtype>* end = sentinel->_pred;
     DL_Cell<Dtype>* begin = sentinel->_succ;
     DL_Cell<Dtype>* start = sentinel->_succ;
     bool swapped = true;
+    bool first = true;
+    prepare(begin->_data);
     while (swapped && begin != lastswap)
     {
         swapped = false;
         // Forward: the largest item of [begin, end] moves up to end; beyond the last exchange
-        // everything is in place.
+        // everything is in place. Ahead of the carried item, every item is still as it was, so
+        // the first pass prepares each one as it comes.
         for (DL_Cell<Dtype>* c = begin; c != end; c = c->_succ)
         {
+            if (first)
+                prepare(c->_succ->_data);
             if (cmp(c->_succ->_data, c->_data) == 1)
             {
                 if (swap)
@@ -721,6 +743,11 @@ inline void DL_Iter<Dtype>::cocktailsort(int (*cmp)(Dtype*, Dtype*), void (*swap
                 lastswap = c;
             }
         }
+        first = false;
+        // A forward pass without an exchange found every neighbouring pair in order: the backward
+        // pass would compare the same pairs and exchange none.
+        if (!swapped)
+            break;
         end = lastswap;
         // Backward: the smallest item moves down to start.
         for (DL_Cell<Dtype>* c = lastswap; c != start; c = c->_pred)

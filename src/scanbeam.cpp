@@ -413,9 +413,19 @@ void IntersectSwapped(BeamRecord* a, BeamRecord* b)
 }
 }  // namespace
 
-void ScanBeam::ResortBeamIntersect()
+void ScanBeam::ResortBeamIntersect(bool updateYsp)
 {
-    _BI.cocktailsort(BeamOrderBefore, IntersectSwapped);
+    if (!updateYsp)
+    {
+        _BI.cocktailsort(BeamOrderBefore, IntersectSwapped);
+        return;
+    }
+    Node* const low = _low;
+    _BI.cocktailsort(BeamOrderBefore, IntersectSwapped,
+                     [low](BeamRecord* rec) { rec->CalcYsp(low); });
+    // Where UpdateYsp leaves it.
+    while (!_BI.hitroot())
+        _BI++;
 }
 
 bool ScanBeam::IsBeamSorted()

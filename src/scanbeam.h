@@ -113,7 +113,9 @@ public:
     void SetSameX(Node* previous, Node* current);
     void UpdateYsp();
     void SortBeam();
-    void ResortBeamIntersect();
+    /// The exchange sort of the intersection pass (each exchanged pair tested for a crossing);
+    /// with updateYsp, every record's _ysp is first set at _low (as UpdateYsp) on the sort's way.
+    void ResortBeamIntersect(bool updateYsp = false);
     bool IsBeamSorted();
     /// Appends the beam state to "beam_file"; returns true.
     bool DumpBeam();

@@ -296,11 +296,15 @@ bool ScanBeam::MoveToNode(BeamPassType type, DL_Iter<VostaLink>* iter)
         {
             if (!_sameX)
             {
-                UpdateYsp();
                 if (type == LINK_INTERSECT)
-                    ResortBeamIntersect();
+                {
+                    ResortBeamIntersect(true);
+                }
                 else
+                {
+                    UpdateYsp();
                     SortBeam();
+                }
             }
             if (_low->HasLinkWithBin(true))
             {
