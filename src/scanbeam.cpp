@@ -4,7 +4,6 @@
 
 #include <cassert>
 #include <cfloat>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -147,29 +146,8 @@ void BeamRecord::FixEnds()
     _by = _begin->YCoord();
     _ex = _end->XCoord();
     _ey = _end->YCoord();
-    // As OrientedSlope computes it; turning the direction negates both terms, which leaves the
-    // quotient exactly as it is.
-    if (_ex != _bx)
-        _slope = static_cast<double>(_ey - _by) / static_cast<double>(_ex - _bx);
     _fixedEnds = true;
 }
-
-namespace
-{
-// YForXRounded of the record's line with the begin y given: +0.5 then truncation toward zero,
-// clamped into the safe range (a NaN gives the begin y).
-Coord RoundedYAt(const Line& line, Coord x, Coord begin_y)
-{
-    if (line.nx == 0.0)
-        return begin_y;
-    const double value = -(static_cast<double>(x) * line.nx + line.offset) / line.ny + 0.5;
-    if (CoordFits(value))
-        return static_cast<Coord>(value);
-    if (std::isnan(value))
-        return begin_y;
-    return value > 0.0 ? VOSTA_MAX_COORD : -VOSTA_MAX_COORD;
-}
-}  // namespace
 
 // The y of the link at node's x; exact at the link's ends and for vertical links.
 void BeamRecord::CalcYsp(Node* node)
@@ -184,7 +162,7 @@ void BeamRecord::CalcYsp(Node* node)
         else if (_bx == x)
             _ysp = _by;
         else
-            _ysp = RoundedYAt(*this, x, _by);
+            _ysp = YForXRounded(x);
         return;
     }
     Node* b = GetBeginNode();
@@ -214,8 +192,6 @@ bool BeamRecord::SameNodes(BeamRecord* other)
 // vertical record ranks below every finite slope).
 double BeamRecord::OrientedSlope()
 {
-    if (_fixedEnds && _ex != _bx)
-        return _slope;
     double dx = static_cast<double>(GetEndNode()->XCoord() - GetBeginNode()->XCoord());
     double dy = static_cast<double>(GetEndNode()->YCoord() - GetBeginNode()->YCoord());
     if (Direction() == GO_LEFT)
@@ -236,8 +212,8 @@ namespace
 // The direction of the record's link toward growing x (dx >= 0), as OrientedSlope takes it.
 void OrientedDirection(BeamRecord* r, WideCoord& dx, WideCoord& dy)
 {
-    dx = static_cast<WideCoord>(r->GetEndNode()->XCoord()) - r->GetBeginNode()->XCoord();
-    dy = static_cast<WideCoord>(r->GetEndNode()->YCoord()) - r->GetBeginNode()->YCoord();
+    dx = static_cast<WideCoord>(r->EndNode()->XCoord()) - r->BeginNode()->XCoord();
+    dy = static_cast<WideCoord>(r->EndNode()->YCoord()) - r->BeginNode()->YCoord();
     if (r->Direction() == GO_LEFT)
     {
         dx = -dx;

@@ -95,7 +95,6 @@ private:
     Node* _begin = nullptr;
     Node* _end = nullptr;
     Coord _bx = 0, _by = 0, _ex = 0, _ey = 0;
-    double _slope = 0.0;  // dy / dx of a link that is not vertical
 };
 
 /// _ysp descending; on a tie the oriented slope descending (the order just right of the x).
