@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include <vosta/set_operations.h>
 #include <vosta/svg.h>
 #include <vosta/wkt.h>
 
@@ -54,7 +55,7 @@ double LayerExtent(const std::vector<const vosta::Layer*>& layers)
     {
         for (const vosta::Feature& f : layer->features)
         {
-            m = std::max(m, Extent(f.polygons, kNone));
+            m = std::max(m, vosta::tool::Extent(f.polygons, kNone));
             for (const vosta::Path& path : f.lines)
             {
                 for (const vosta::PointD& p : path)
@@ -94,6 +95,35 @@ std::vector<Result> PerFeature(const Options& options, std::size_t count, const 
         },
         true, what);
     return results;
+}
+
+/// The value interface's options for the settings the tool chose once for the whole run, so that
+/// every feature is cut on the same grid.
+vosta::Options ValueOptions(const Settings& settings, vosta::FillRule rule)
+{
+    vosta::Options options;
+    options.fillRule = rule;
+    options.dgrid = settings.dgrid;
+    options.grid = settings.grid;
+    options.snap = settings.snap;
+    options.arcDeviation = settings.correctionAber;
+    options.roundFactor = settings.roundFactor;
+    options.maxLineMerge = settings.maxLineMerge;
+    return options;
+}
+
+/// One call of the value interface, its failure told as the tool tells one.
+template <typename Call>
+vosta::PolygonSet Through(const std::string& what, Call call)
+{
+    try
+    {
+        return call();
+    }
+    catch (const vosta::Error& error)
+    {
+        throw InputError{what + " failed: " + error.what()};
+    }
 }
 
 /// Rings that no polygon can be made of are left out; a polygon without its outer ring goes.
@@ -169,26 +199,39 @@ vosta::PolygonSet OneFeature(const std::string& word, const OperationInfo* info,
         {
             return vosta::PolygonSet();
         }
-        return RunEngine(settings, OPER_OR, 0.0, input, kNone, vosta::FillRule::EvenOdd,
-                         "make-valid", false);
+        return Through("make-valid",
+                       [&] {
+                           return vosta::Union(input, kNone,
+                                               ValueOptions(settings, vosta::FillRule::EvenOdd));
+                       });
     }
     vosta::PolygonSet result;
+    const vosta::Options value = ValueOptions(settings, options.rule);
+    const std::string name = info->name;
+    const std::string what = "the operation '" + name + "'";
     if (!feature.polygons.empty())
     {
-        Job job;
-        job.settings = settings;
-        job.a = &feature.polygons;
-        job.b = &kNone;
-        job.rule = options.rule;
-        job.amount = amount;
-        result = info->run(*info, job);
+        result = Through(what,
+                         [&]
+                         {
+                             if (name == "smooth")
+                             {
+                                 return vosta::Smooth(feature.polygons, amount, value);
+                             }
+                             if (name == "ring")
+                             {
+                                 return vosta::MakeRing(feature.polygons, amount, value);
+                             }
+                             return vosta::Offset(feature.polygons, amount * info->factor, value);
+                         });
     }
     if (word == "buffer" && !feature.lines.empty())
     {
         vosta::PolygonSet all = Capsules(feature.lines, amount, settings.correctionAber);
         all.insert(all.end(), result.begin(), result.end());
-        result = RunEngine(settings, OPER_OR, 0.0, all, kNone, vosta::FillRule::Winding,
-                           "the operation 'buffer'", false);
+        result = Through(
+            "the operation 'buffer'", [&]
+            { return vosta::Union(all, kNone, ValueOptions(settings, vosta::FillRule::Winding)); });
     }
     return result;
 }
@@ -327,11 +370,14 @@ vosta::Layer Overlay(const Options& options, const Settings& settings, const vos
             options, pairs.size(), "overlay",
             [&](std::size_t k)
             {
-                return RunEngine(settings, OPER_AND, 0.0, la.features[pairs[k].first].polygons,
-                                 lb.features[pairs[k].second].polygons, options.rule,
-                                 "the intersection of " + FeatureName(pairs[k].first) +
-                                     " of A and " + FeatureName(pairs[k].second) + " of B",
-                                 false);
+                return Through("the intersection of " + FeatureName(pairs[k].first) + " of A and " +
+                                   FeatureName(pairs[k].second) + " of B",
+                               [&]
+                               {
+                                   return vosta::Intersection(la.features[pairs[k].first].polygons,
+                                                              lb.features[pairs[k].second].polygons,
+                                                              ValueOptions(settings, options.rule));
+                               });
             });
         for (std::size_t k = 0; k < pairs.size(); ++k)
         {
@@ -370,8 +416,11 @@ vosta::Layer Overlay(const Options& options, const Settings& settings, const vos
                         cut.insert(cut.end(), other.features[j].polygons.begin(),
                                    other.features[j].polygons.end());
                     }
-                    return RunEngine(settings, OPER_A_SUB_B, 0.0, own, cut, options.rule,
-                                     "the difference of " + FeatureName(i), false);
+                    return Through("the difference of " + FeatureName(i),
+                                   [&] {
+                                       return vosta::Difference(
+                                           own, cut, ValueOptions(settings, options.rule));
+                                   });
                 });
             for (std::size_t i = 0; i < rest.size(); ++i)
             {
@@ -427,8 +476,9 @@ vosta::Layer Dissolve(const Options& options, const Settings& settings, const vo
             {
                 return vosta::PolygonSet();
             }
-            return RunEngine(settings, OPER_OR, 0.0, groups[g], kNone, options.rule,
-                             "dissolving group " + std::to_string(g + 1), false);
+            return Through(
+                "dissolving group " + std::to_string(g + 1), [&]
+                { return vosta::Union(groups[g], kNone, ValueOptions(settings, options.rule)); });
         });
     vosta::Layer out;
     out.srid = in.srid;
