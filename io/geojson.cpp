@@ -235,6 +235,22 @@ public:
             }
             throw FormatError("invalid JSON: " + message, line, column);
         }
+        catch (const Json::exception& error)
+        {
+            // A number too large for a double: the library names it but not its place, which is
+            // where the number first appears.
+            const std::string message = error.what();
+            const std::size_t open = message.find('\'');
+            const std::size_t close = message.rfind('\'');
+            std::size_t at = 0;
+            if (open != std::string::npos && close > open + 1)
+            {
+                at = _text.find(message.substr(open + 1, close - open - 1));
+            }
+            int line = 1, column = 1;
+            Position(_text, at == std::string::npos ? 0 : at, line, column);
+            throw FormatError("invalid JSON: a number beyond the range of a double", line, column);
+        }
         Layer layer;
         const std::string type = Type(root);
         if (type == "FeatureCollection")

@@ -509,6 +509,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "{\"type\": \"Polygon\", \"coordinates\": [[[0,0],[4,0],[4,4],[0,0]], "
                       "[[5,5],[6,5],[6,6],[5,5]]]}",
                       1, 64, "coordinates[1]: the hole is not inside its outer ring"},
+        MalformedJson{"NumberOverflow",
+                      "{\"type\": \"Polygon\", \"coordinates\": [[[0,0],[1e999,0],[1,1],[0,0]]]}",
+                      1, 45, "a number beyond the range of a double"},
         MalformedJson{"LineOfOnePoint", "{\"type\": \"LineString\", \"coordinates\": [[0,0]]}", 1,
                       39, "coordinates: a line string needs at least 2"}),
     [](const testing::TestParamInfo<MalformedJson>& info) { return info.param.name; });
