@@ -492,6 +492,30 @@ TEST_F(ToolTest, DefaultGridKeepsSmallPolygonsBesideHugeOnes)
     }
 }
 
+// A strip one output unit thick (100 internal units at m_GRID 100) is far thicker than twice the
+// snapping distance (2 internal units): it must survive, as it does at m_GRID 1 with the same
+// internal resolution. The simplification before the operation used to take m_GRID as its
+// tolerance and flattened it.
+TEST_F(ToolTest, StripOfOneOutputUnitSurvivesAtAnyGrid)
+{
+    WriteFile(Path("square.wkt"), "POLYGON((0 0,10000 0,10000 10000,0 10000,0 0))");
+    WriteFile(Path("strip.wkt"),
+              "POLYGON((-1000 5000,11000 5000,11000 5000.01,-1000 5000.01,-1000 5000))");
+    for (const std::vector<std::string>& grid :
+         {std::vector<std::string>{"--grid", "100", "--dgrid", "100", "--snap", "0.0002"},
+          std::vector<std::string>{"--grid", "1", "--dgrid", "10000"}})
+    {
+        SCOPED_TRACE(grid[1]);
+        std::vector<std::string> args = grid;
+        args.insert(args.end(), {"and", "square.wkt", "strip.wkt"});
+        const RunResult run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const vosta::PolygonSet set = vosta::ReadWkt(run.out);
+        ASSERT_EQ(set.size(), 1u) << run.out;
+        EXPECT_NEAR(vosta::PolygonSetArea(set), 100.0, 1e-6) << run.out;
+    }
+}
+
 // When the grid cannot hold a polygon, the empty result is not silent.
 TEST_F(ToolTest, PolygonsLostToSnappingAreCountedOnTheErrorStream)
 {
