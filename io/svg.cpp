@@ -371,12 +371,12 @@ std::string WriteSvg(const SvgLayers& layers, int width_px)
     }
     const double room = (width_px - 10.0 - 38.0 * static_cast<double>(lengths.size())) / kCharPx;
     std::size_t maxChars = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
-    const auto rowLength = [&lengths](std::size_t cap)
+    const auto rowLength = [&lengths](std::size_t limit)
     {
         std::size_t sum = 0;
         for (std::size_t n : lengths)
         {
-            sum += std::min(n, cap);
+            sum += std::min(n, limit);
         }
         return static_cast<double>(sum);
     };

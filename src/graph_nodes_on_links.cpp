@@ -132,8 +132,10 @@ bool Graph::PutNodesOnLinks(Coord marge)
             continue;
         const Node* left = b->XCoord() < e->XCoord() ? b : e;
         const Node* right = left == b ? e : b;
-        const double dx = static_cast<double>(right->XCoord()) - left->XCoord();
-        const double dy = static_cast<double>(right->YCoord()) - left->YCoord();
+        const double dx =
+            static_cast<double>(right->XCoord()) - static_cast<double>(left->XCoord());
+        const double dy =
+            static_cast<double>(right->YCoord()) - static_cast<double>(left->YCoord());
         links.push_back({link, left->XCoord(), right->XCoord(), static_cast<double>(left->XCoord()),
                          static_cast<double>(left->YCoord()), dy / dx, right->XCoord(),
                          right->YCoord(), dy / dx});
