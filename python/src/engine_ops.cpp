@@ -5,17 +5,12 @@
 #include <cmath>
 
 #include <vosta/engine.h>
+#include <vosta/set_operations.h>
 
 namespace vosta_py
 {
 namespace
 {
-
-/// Largest absolute coordinate and distance accepted.
-const double kMaxUserValue = 1e15;
-/// The default grid maps the inputs' extent to at most this many internal grid points, leaving
-/// the engine's coordinates far inside its safe range.
-const double kDefaultGridPoints = 1099511627776.0;  // 2^40
 
 /// An engine that prints nothing and keeps the first error it reports.
 class QuietEngine : public Bool_Engine
@@ -50,163 +45,35 @@ private:
     std::string _first;
 };
 
-struct Settings
+vosta::Options ValueOptions(const Options& options)
 {
-    long long grid = 1;
-    double dgrid = 1.0;
-    double snap = 0.0;
-    double roundFactor = 1.5;
-    double correctionAber = 0.0;
-    double smoothAber = 0.0;
-    double maxLineMerge = 0.0;
-};
-
-double CheckedExtent(const vosta::PolygonSet& a, const vosta::PolygonSet& b)
-{
-    double m = 0.0;
-    const auto add = [&m](const vosta::Ring& ring)
+    vosta::Options o;
+    o.fillRule = options.rule;
+    if (options.grid > 0)
     {
-        for (const vosta::PointD& p : ring)
-        {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kMaxUserValue ||
-                std::fabs(p.y) > kMaxUserValue)
-            {
-                throw EngineError("coordinates must be finite and at most 1e15 in absolute value");
-            }
-            m = std::max({m, std::fabs(p.x), std::fabs(p.y)});
-        }
-    };
-    for (const vosta::PolygonSet* set : {&a, &b})
-    {
-        for (const vosta::Polygon& polygon : *set)
-        {
-            add(polygon.outer);
-            for (const vosta::Ring& hole : polygon.holes)
-            {
-                add(hole);
-            }
-        }
+        o.grid = options.grid;
     }
-    return m;
-}
-
-Settings Derive(const Options& options, const vosta::PolygonSet& a, const vosta::PolygonSet& b,
-                double amount)
-{
-    if (!std::isfinite(amount) || std::fabs(amount) > kMaxUserValue)
+    if (options.dgrid > 0.0)
     {
-        throw EngineError("the distance must be finite and at most 1e15 in absolute value");
+        o.dgrid = options.dgrid;
     }
-    if (options.grid < 0 || options.dgrid < 0.0 || options.snap < 0.0 ||
-        options.arc_deviation < 0.0 || options.max_line_merge < 0.0 ||
-        !std::isfinite(options.dgrid) || !std::isfinite(options.snap) ||
-        !std::isfinite(options.arc_deviation) || !std::isfinite(options.max_line_merge) ||
-        !std::isfinite(options.round_factor))
+    if (options.snap > 0.0)
     {
-        throw EngineError("settings must be finite and not negative");
+        o.snap = options.snap;
     }
-    const double extent = std::max(CheckedExtent(a, b) + std::fabs(amount), 1e-300);
-    Settings s;
-    s.grid = options.grid > 0 ? options.grid : 1;
-    s.dgrid = options.dgrid;
-    if (s.dgrid <= 0.0)
+    if (options.arc_deviation > 0.0)
     {
-        const double exponent =
-            std::floor(std::log10(kDefaultGridPoints / (extent * static_cast<double>(s.grid))));
-        s.dgrid = std::pow(10.0, std::min(300.0, std::max(-300.0, exponent)));
+        o.arcDeviation = options.arc_deviation;
     }
-    else if (extent * s.dgrid * static_cast<double>(s.grid) >
-             static_cast<double>(VOSTA_MAX_COORD) / 2.0)
+    if (options.round_factor >= 0.0)
     {
-        throw EngineError("grid and dgrid leave no room for the coordinates");
+        o.roundFactor = options.round_factor;
     }
-    const double gridStep = 1.0 / s.dgrid;
-    const double internalStep = gridStep / static_cast<double>(s.grid);
-    s.snap = options.snap > 0.0 ? options.snap : 2.5 * gridStep;
-    if (s.snap < internalStep)
+    if (options.max_line_merge > 0.0)
     {
-        throw EngineError("snap is smaller than one internal grid point");
+        o.maxLineMerge = options.max_line_merge;
     }
-    s.roundFactor = options.round_factor >= 0.0 ? options.round_factor : 1.5;
-    s.correctionAber = options.arc_deviation > 0.0
-                           ? options.arc_deviation
-                           : std::max(std::fabs(amount) * 0.01, 2.0 * s.snap);
-    s.smoothAber = s.correctionAber;
-    s.maxLineMerge =
-        options.max_line_merge > 0.0 ? options.max_line_merge : std::max(2.0 * extent, gridStep);
-    return s;
-}
-
-void Configure(QuietEngine& engine, const Settings& s, double factor, vosta::FillRule rule)
-{
-    engine.ConfigureMarge(s.snap);
-    engine.ConfigureGrid(s.grid);
-    engine.ConfigureDGrid(s.dgrid);
-    engine.ConfigureCorrectionFactor(factor);
-    engine.ConfigureCorrectionAber(s.correctionAber);
-    engine.ConfigureSmoothAber(s.smoothAber);
-    engine.ConfigureMaxLineMerge(s.maxLineMerge);
-    engine.ConfigureRoundFactor(s.roundFactor);
-    engine.ConfigureUseWinding(rule == vosta::FillRule::Winding);
-}
-
-/// Reads the results; an error reported while reading fails the call.
-vosta::PolygonSet Collect(QuietEngine& engine)
-{
-    const int before = engine.ErrorCount();
-    vosta::PolygonSet result = vosta::ReadResults(engine);
-    if (engine.ErrorCount() != before)
-    {
-        throw EngineError(engine.FirstReport());
-    }
-    return result;
-}
-
-vosta::PolygonSet Run(const Settings& s, Operation operation, double factor,
-                      const vosta::PolygonSet& a, const vosta::PolygonSet& b, vosta::FillRule rule)
-{
-    QuietEngine engine;
-    Configure(engine, s, factor, rule);
-    try
-    {
-        std::string error;
-        if (!vosta::AddPolygonSet(engine, a, GROUP_A, rule, &error) ||
-            !vosta::AddPolygonSet(engine, b, GROUP_B, rule, &error))
-        {
-            throw EngineError(engine.FirstReport().empty() ? error : engine.FirstReport());
-        }
-        if (!engine.ExecuteOperation(operation))
-        {
-            throw EngineError(engine.FirstReport().empty() ? "the engine refused the operation"
-                                                           : engine.FirstReport());
-        }
-        return Collect(engine);
-    }
-    catch (const Bool_Engine_Error& error)
-    {
-        throw EngineError(engine.FirstReport().empty() ? std::string(error.what())
-                                                       : engine.FirstReport());
-    }
-}
-
-/// The engine corrects, rings and smooths each polygon on its own: several polygons, or any
-/// input under the even-odd rule, are united first so that overlaps act as one.
-vosta::PolygonSet Prepared(const Settings& s, const vosta::PolygonSet& a, const Options& options)
-{
-    if (a.size() > 1 || options.rule == vosta::FillRule::EvenOdd)
-    {
-        return Run(s, OPER_OR, 0.0, a, vosta::PolygonSet(), options.rule);
-    }
-    return a;
-}
-
-vosta::PolygonSet Unite(const Settings& s, vosta::PolygonSet result)
-{
-    if (result.size() > 1)
-    {
-        return Run(s, OPER_OR, 0.0, result, vosta::PolygonSet(), vosta::FillRule::Winding);
-    }
-    return result;
+    return o;
 }
 
 }  // namespace
@@ -214,61 +81,27 @@ vosta::PolygonSet Unite(const Settings& s, vosta::PolygonSet result)
 vosta::PolygonSet BooleanOp(Boolean op, const vosta::PolygonSet& a, const vosta::PolygonSet& b,
                             const Options& options)
 {
-    const Settings s = Derive(options, a, b, 0.0);
-    const Operation operation = op == Boolean::Union          ? OPER_OR
-                                : op == Boolean::Intersection ? OPER_AND
-                                : op == Boolean::Difference   ? OPER_A_SUB_B
-                                                              : OPER_EXOR;
-    if (a.empty() && b.empty())
-    {
-        return vosta::PolygonSet();
-    }
-    return Run(s, operation, 0.0, a, b, options.rule);
+    const vosta::BooleanOperation operation =
+        op == Boolean::Union          ? vosta::BooleanOperation::Union
+        : op == Boolean::Intersection ? vosta::BooleanOperation::Intersection
+        : op == Boolean::Difference   ? vosta::BooleanOperation::Difference
+                                      : vosta::BooleanOperation::Xor;
+    return vosta::Boolean(operation, a, b, ValueOptions(options));
 }
 
 vosta::PolygonSet Offset(const vosta::PolygonSet& a, double distance, const Options& options)
 {
-    const Settings s = Derive(options, a, vosta::PolygonSet(), distance);
-    const vosta::PolygonSet input = Prepared(s, a, options);
-    if (input.empty() || distance == 0.0)
-    {
-        return input;
-    }
-    vosta::PolygonSet result =
-        Run(s, OPER_CORRECTION, distance, input, vosta::PolygonSet(), vosta::FillRule::Winding);
-    return distance > 0.0 ? Unite(s, std::move(result)) : result;
+    return vosta::Offset(a, distance, ValueOptions(options));
 }
 
 vosta::PolygonSet Ring(const vosta::PolygonSet& a, double width, const Options& options)
 {
-    if (!(width > 0.0))
-    {
-        throw EngineError("the width of a ring must be greater than 0");
-    }
-    const Settings s = Derive(options, a, vosta::PolygonSet(), width);
-    const vosta::PolygonSet input = Prepared(s, a, options);
-    if (input.empty())
-    {
-        return input;
-    }
-    return Unite(s, Run(s, OPER_MAKERING, width / 2.0, input, vosta::PolygonSet(),
-                        vosta::FillRule::Winding));
+    return vosta::MakeRing(a, width, ValueOptions(options));
 }
 
 vosta::PolygonSet Smooth(const vosta::PolygonSet& a, double deviation, const Options& options)
 {
-    if (!(deviation >= 0.0))
-    {
-        throw EngineError("the deviation of smooth must be 0 or more");
-    }
-    Settings s = Derive(options, a, vosta::PolygonSet(), deviation);
-    s.smoothAber = deviation;
-    const vosta::PolygonSet input = Prepared(s, a, options);
-    if (input.empty())
-    {
-        return input;
-    }
-    return Run(s, OPER_SMOOTHEN, 0.0, input, vosta::PolygonSet(), vosta::FillRule::Winding);
+    return vosta::Smooth(a, deviation, ValueOptions(options));
 }
 
 vosta::PolygonSet Buffer(const std::vector<vosta::Ring>& paths, double distance, Cap cap,
@@ -286,7 +119,8 @@ vosta::PolygonSet Buffer(const std::vector<vosta::Ring>& paths, double distance,
         carrier.outer = path;
         points.push_back(std::move(carrier));
     }
-    const Settings s = Derive(options, points, vosta::PolygonSet(), distance);
+    const vosta::EngineSettings s =
+        vosta::ChooseSettings(ValueOptions(options), vosta::Extent(points) + distance, distance);
     std::vector<const vosta::Ring*> used;
     for (const vosta::Ring& path : paths)
     {
@@ -307,7 +141,14 @@ vosta::PolygonSet Buffer(const std::vector<vosta::Ring>& paths, double distance,
         return vosta::PolygonSet();
     }
     QuietEngine engine;
-    Configure(engine, s, distance, options.rule);
+    engine.ConfigureMarge(s.snap);
+    engine.ConfigureGrid(s.grid);
+    engine.ConfigureDGrid(s.dgrid);
+    engine.ConfigureCorrectionFactor(distance);
+    engine.ConfigureCorrectionAber(s.arcDeviation);
+    engine.ConfigureSmoothAber(s.smoothDeviation);
+    engine.ConfigureMaxLineMerge(s.maxLineMerge);
+    engine.ConfigureRoundFactor(s.roundFactor);
     try
     {
         for (const vosta::Ring* path : used)
@@ -336,7 +177,13 @@ vosta::PolygonSet Buffer(const std::vector<vosta::Ring>& paths, double distance,
             throw EngineError(engine.FirstReport().empty() ? "the engine refused the buffer"
                                                            : engine.FirstReport());
         }
-        return Collect(engine);
+        const int before = engine.ErrorCount();
+        vosta::PolygonSet result = vosta::ReadResults(engine);
+        if (engine.ErrorCount() != before)
+        {
+            throw EngineError(engine.FirstReport() + " (while the result was read)");
+        }
+        return result;
     }
     catch (const Bool_Engine_Error& error)
     {
@@ -349,12 +196,7 @@ vosta::PolygonSet MakeValid(const vosta::PolygonSet& a, const Options& options)
 {
     Options evenOdd = options;
     evenOdd.rule = vosta::FillRule::EvenOdd;
-    const Settings s = Derive(evenOdd, a, vosta::PolygonSet(), 0.0);
-    if (a.empty())
-    {
-        return a;
-    }
-    return Run(s, OPER_OR, 0.0, a, vosta::PolygonSet(), vosta::FillRule::EvenOdd);
+    return vosta::Union(a, vosta::PolygonSet(), ValueOptions(evenOdd));
 }
 
 }  // namespace vosta_py

@@ -1,7 +1,8 @@
-// The engine's operations on polygon sets in user units, for the Python module: each call builds
-// its own quiet engine (no log, no console output) with settings derived from the inputs' extent
-// unless the options give them, so that a call depends on its arguments alone. Engines keep their
-// state per thread: calls from many threads at once are safe.
+// The engine's operations on polygon sets in user units, for the Python module: the value
+// interface's operations, and the buffer of open paths on the engine's cursor interface, each
+// call with an engine of its own and settings derived from the inputs' extent unless the options
+// give them, so that a call depends on its arguments alone. Calls from many threads at once are
+// safe.
 #ifndef VOSTA_PY_ENGINE_OPS_H
 #define VOSTA_PY_ENGINE_OPS_H
 
@@ -15,7 +16,8 @@
 namespace vosta_py
 {
 
-/// An operation the engine refused, with the engine's own message.
+/// An open path the engine refused, with the engine's own message. (The other operations throw
+/// vosta::Error of the value interface.)
 class EngineError : public std::runtime_error
 {
 public:

@@ -240,7 +240,8 @@ def test_even_odd_rule_cancels_overlaps():
     (lambda: vosta.union(b"\x05" + SHAPES["square"].wkb[1:], SHAPES["square"]), "byte order"),
     (lambda: vosta.union(wkt.loads("POINT(1 2)").wkb, SHAPES["square"]), "geometry type 1"),
     (lambda: vosta.union(SHAPES["square"].wkb + b"\x00", SHAPES["square"]), "after the end"),
-    (lambda: vosta.union(Polygon([(0, 0), (1e16, 0), (0, 1)]), SHAPES["square"]), "1e15"),
+    (lambda: vosta.union(Polygon([(0, 0), (1e16, 0), (0, 1)]), SHAPES["square"]),
+     r"beyond 1e\+15"),
     (lambda: vosta.union(Polygon([(0, 0), (float("nan"), 0), (0, 1)]), SHAPES["square"]),
      "finite"),
     (lambda: vosta.ring(SHAPES["square"], 0), "width"),
@@ -249,8 +250,8 @@ def test_even_odd_rule_cancels_overlaps():
     (lambda: vosta.union(SHAPES["square"], SHAPES["square"], fill_rule="odd"), "fill_rule"),
     (lambda: vosta.union(SHAPES["square"], SHAPES["square"], grid=0), "grid"),
     (lambda: vosta.union(SHAPES["square"], SHAPES["square"], snap=-1.0), "snap"),
-    (lambda: vosta.union(SHAPES["square"], SHAPES["square"], dgrid=1e18), "room"),
-    (lambda: vosta.union(SHAPES["square"], SHAPES["square"], snap=1e-13), "snap"),
+    (lambda: vosta.union(SHAPES["square"], SHAPES["square"], dgrid=1e18), "outside"),
+    (lambda: vosta.union(SHAPES["square"], SHAPES["square"], snap=1e-16), "snapping distance"),
 ])
 def test_errors_are_vosta_errors(call, message):
     with pytest.raises(vosta.Error, match=message) as info:
