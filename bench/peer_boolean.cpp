@@ -1,5 +1,5 @@
-// Boolean operations on Vosta and on three packaged peers (Clipper 6, Boost.Geometry, GEOS through
-// its C API), timed in one run on the same seeded inputs.
+// Boolean operations and offsets on Vosta and on three packaged peers (Clipper 6, Boost.Geometry,
+// GEOS through its C API), timed in one run on the same seeded inputs.
 //
 // Every workload is a pair of operand groups (each a valid set of polygons with holes: its polygons
 // do not overlap, so the even-odd and non-zero rules agree), or, for the "many" workloads, one set
@@ -17,6 +17,11 @@
 //   VOSTA_PEER_MIN_RUNS, VOSTA_PEER_MAX_RUNS, VOSTA_PEER_MIN_SECONDS   repetitions per measurement
 //   VOSTA_PEER_NO_MEMORY=1     leaves out the memory measurement
 //   VOSTA_PEER_ENGINES=Vosta,GEOS   runs only the engines named
+//
+// Offsets: a polygon grown or shrunk by a distance with mitred corners (miter limit 2: Clipper's
+// MiterLimit, GEOS's and Boost's mitre limit, Vosta's round factor) or round corners (64 segments
+// per circle for the peers, the same arc deviation for Vosta, whose arcs have at most six chords),
+// and open paths buffered with round ends and joins. Their areas agree within 1e-3 of the result.
 //
 // Adding a workload: a generator returning a Workload and a line in the table in Workloads().
 // Adding an operation: a value of Op and a case in each engine's Execute.
@@ -73,7 +78,10 @@ enum class Op
     Intersection,
     Difference,  // A minus B
     Xor,
-    UnionAll  // the union of every polygon of group A, which may overlap; group B is empty
+    UnionAll,  // the union of every polygon of group A, which may overlap; group B is empty
+    Grow,      // group A grown by the workload's distance
+    Shrink,    // group A shrunk by it
+    Buffer     // the workload's open paths buffered by it, round ends
 };
 
 const char* OpName(Op op)
@@ -90,19 +98,49 @@ const char* OpName(Op op)
             return "xor";
         case Op::UnionAll:
             return "union all";
+        case Op::Grow:
+            return "grow";
+        case Op::Shrink:
+            return "shrink";
+        case Op::Buffer:
+            return "buffer";
     }
     return "?";
 }
 
 struct Workload
 {
+    Workload(std::string family_, std::string name_, double size_, Op op_, Group a_, Group b_)
+        : family(std::move(family_)),
+          name(std::move(name_)),
+          size(size_),
+          op(op_),
+          a(std::move(a_)),
+          b(std::move(b_))
+    {
+    }
     std::string family;  // workloads of one family and operation differ only in size
     std::string name;
     double size;  // the size the growth exponent is taken over (vertices or elements)
     Op op;
     Group a;
     Group b;
+    // Offsets only.
+    double distance = 0.0;
+    bool round = false;       // round corners; mitred (limit 2) otherwise
+    std::vector<Ring> lines;  // open paths of Op::Buffer
 };
+
+bool IsOffset(Op op)
+{
+    return op == Op::Grow || op == Op::Shrink || op == Op::Buffer;
+}
+
+// The arc deviation that gives 64 segments per full circle of radius d.
+double ArcTolerance(double d)
+{
+    return d * (1.0 - std::cos(M_PI / 64.0));
+}
 
 double Snap(double v)
 {
@@ -259,6 +297,69 @@ Workload ManyCircles(int count)
     return w;
 }
 
+// A star of n vertices about a circle of radius 10 n (edges some 63 units long), each radius
+// moved in or out by up to one mean edge length, so that about half of the corners are concave;
+// grown or shrunk by edges mean edge lengths.
+Workload JitteredStar(int n, Op op, double edges, bool round)
+{
+    std::mt19937 rng(6000 + n);
+    const double r = 10.0 * n;
+    const double edge = 2.0 * M_PI * r / n;
+    std::uniform_real_distribution<double> wobble(-edge, edge);
+    std::string family = std::string("star ") + OpName(op) + " " + (round ? "round" : "miter") +
+                         (edges > 2.0 ? " far" : "");
+    Workload w{
+        family,
+        "star " + std::to_string(n) + (round ? " round" : " miter") + (edges > 2.0 ? " far" : ""),
+        static_cast<double>(n),
+        op,
+        {},
+        {}};
+    Ring ring;
+    for (int i = 0; i < n; ++i)
+    {
+        const double a = 2.0 * M_PI * i / n;
+        const double d = r + wobble(rng);
+        ring.push_back({Snap(d * std::cos(a)), Snap(d * std::sin(a))});
+    }
+    w.a.push_back({ring, {}});
+    w.distance = edges * edge;
+    w.round = round;
+    return w;
+}
+
+// count random polylines of 2 to 12 points (steps of 20 to 200 units, turns up to 120 degrees)
+// scattered over a square where they cross each other, buffered by 10 units with round ends.
+Workload Net(int count)
+{
+    std::mt19937 rng(7000 + count);
+    const double extent = 400.0 * std::sqrt(static_cast<double>(count));
+    std::uniform_real_distribution<double> place(0.0, extent);
+    std::uniform_real_distribution<double> heading(0.0, 2.0 * M_PI);
+    std::uniform_real_distribution<double> turn(-2.0 * M_PI / 3.0, 2.0 * M_PI / 3.0);
+    std::uniform_real_distribution<double> step(20.0, 200.0);
+    std::uniform_int_distribution<int> points(2, 12);
+    Workload w{"net buffer", "net " + std::to_string(count) + " paths", 0.0, Op::Buffer, {}, {}};
+    for (int i = 0; i < count; ++i)
+    {
+        Ring path{{Snap(place(rng)), Snap(place(rng))}};
+        double a = heading(rng);
+        const int k = points(rng);
+        for (int j = 1; j < k; ++j)
+        {
+            const double s = step(rng);
+            path.push_back(
+                {Snap(path.back().x + s * std::cos(a)), Snap(path.back().y + s * std::sin(a))});
+            a += turn(rng);
+        }
+        w.size += static_cast<double>(path.size());
+        w.lines.push_back(path);
+    }
+    w.distance = 10.0;
+    w.round = true;
+    return w;
+}
+
 // The workload table, in the order the benchmark runs and prints it; the sizes of one family
 // follow each other so that the growth exponents can be taken.
 std::vector<std::function<Workload()>> Workloads()
@@ -291,6 +392,22 @@ std::vector<std::function<Workload()>> Workloads()
     {
         add([n] { return ManyCircles(n); });
     }
+    for (Op op : {Op::Grow, Op::Shrink})
+    {
+        for (int n : {1000, 10000})
+        {
+            add([n, op] { return JitteredStar(n, op, 2.0, false); });
+        }
+    }
+    for (int n : {1000, 10000})
+    {
+        add([n] { return JitteredStar(n, Op::Grow, 2.0, true); });
+    }
+    for (int n : {1000, 10000})
+    {
+        add([n] { return JitteredStar(n, Op::Grow, 20.0, false); });
+    }
+    add([] { return Net(1000); });
     return table;
 }
 
@@ -343,6 +460,23 @@ public:
         // Under the even-odd rule a group's holes enter as polygons of their own; the union of
         // overlapping polygons needs the winding rule.
         m_engine->ConfigureUseWinding(w.op == Op::UnionAll);
+        if (IsOffset(w.op))
+        {
+            m_engine->ConfigureCorrectionFactor(w.op == Op::Shrink ? -w.distance : w.distance);
+            m_engine->ConfigureCorrectionAber(ArcTolerance(w.distance));
+            // Round corners: every outer corner an arc; mitred: the miter point within twice the
+            // distance of the vertex, as a miter limit of 2.
+            m_engine->ConfigureRoundFactor(w.round ? 0.0 : 2.0);
+            for (const Ring& line : w.lines)
+            {
+                m_engine->BeginInputPath();
+                for (const Pt& p : line)
+                {
+                    m_engine->AddInputPoint(p.x, p.y);
+                }
+                m_engine->EndInputPath();
+            }
+        }
         Enter(w.a, GROUP_A);
         Enter(w.b, GROUP_B);
     }
@@ -362,6 +496,13 @@ public:
                 break;
             case Op::Xor:
                 m_engine->ExecuteOperation(OPER_EXOR);
+                break;
+            case Op::Grow:
+            case Op::Shrink:
+                m_engine->ExecuteOperation(OPER_CORRECTION);
+                break;
+            case Op::Buffer:
+                m_engine->BufferPaths(PATH_CAP_ROUND);
                 break;
         }
     }
@@ -416,10 +557,32 @@ public:
     {
         m_a = Paths(w.a);
         m_b = Paths(w.b);
+        m_lines.clear();
+        for (const Ring& line : w.lines)
+        {
+            m_lines.push_back(Path(line));
+        }
+        m_distance = w.distance * 100.0;
+        m_round = w.round;
         m_result.clear();
     }
     void Execute(Op op) override
     {
+        if (IsOffset(op))
+        {
+            ClipperLib::ClipperOffset offset(2.0, ArcTolerance(m_distance));
+            const ClipperLib::JoinType join = m_round ? ClipperLib::jtRound : ClipperLib::jtMiter;
+            if (op == Op::Buffer)
+            {
+                offset.AddPaths(m_lines, join, ClipperLib::etOpenRound);
+            }
+            else
+            {
+                offset.AddPaths(m_a, join, ClipperLib::etClosedPolygon);
+            }
+            offset.Execute(m_result, op == Op::Shrink ? -m_distance : m_distance);
+            return;
+        }
         ClipperLib::Clipper clipper;
         clipper.AddPaths(m_a, ClipperLib::ptSubject, true);
         if (!m_b.empty())
@@ -443,6 +606,8 @@ public:
             case Op::Xor:
                 clipper.Execute(ClipperLib::ctXor, m_result, ClipperLib::pftEvenOdd);
                 break;
+            default:
+                break;
         }
     }
     double Area() override
@@ -457,19 +622,20 @@ public:
     }
 
 private:
+    static ClipperLib::Path Path(const Ring& r)
+    {
+        ClipperLib::Path path;
+        for (const Pt& p : r)
+        {
+            path.push_back(
+                ClipperLib::IntPoint(std::llround(p.x * 100.0), std::llround(p.y * 100.0)));
+        }
+        return path;
+    }
     static ClipperLib::Paths Paths(const Group& g)
     {
         ClipperLib::Paths paths;
-        auto add = [&paths](const Ring& r)
-        {
-            ClipperLib::Path path;
-            for (const Pt& p : r)
-            {
-                path.push_back(
-                    ClipperLib::IntPoint(std::llround(p.x * 100.0), std::llround(p.y * 100.0)));
-            }
-            paths.push_back(path);
-        };
+        auto add = [&paths](const Ring& r) { paths.push_back(Path(r)); };
         for (const Polygon& p : g)
         {
             add(p.outer);
@@ -482,6 +648,9 @@ private:
     }
     ClipperLib::Paths m_a;
     ClipperLib::Paths m_b;
+    ClipperLib::Paths m_lines;
+    double m_distance = 0.0;
+    bool m_round = false;
     ClipperLib::Paths m_result;
 };
 
@@ -498,11 +667,27 @@ public:
     {
         m_a = Multi(w.a);
         m_b = Multi(w.b);
+        m_lines.clear();
+        for (const Ring& line : w.lines)
+        {
+            m_lines.emplace_back();
+            for (const Pt& p : line)
+            {
+                m_lines.back().push_back(BPoint(p.x, p.y));
+            }
+        }
+        m_distance = w.distance;
+        m_round = w.round;
         m_result.clear();
     }
     void Execute(Op op) override
     {
         m_result.clear();
+        if (IsOffset(op))
+        {
+            Offset(op);
+            return;
+        }
         switch (op)
         {
             case Op::Union:
@@ -520,6 +705,8 @@ public:
             case Op::UnionAll:
                 m_result = UnionAll(m_a, 0, m_a.size());
                 break;
+            default:
+                break;
         }
     }
     double Area() override
@@ -530,6 +717,28 @@ public:
     }
 
 private:
+    void Offset(Op op)
+    {
+        bg::strategy::buffer::distance_symmetric<double> distance(op == Op::Shrink ? -m_distance
+                                                                                   : m_distance);
+        bg::strategy::buffer::side_straight side;
+        bg::strategy::buffer::join_round round(64);
+        bg::strategy::buffer::join_miter miter(2.0);
+        bg::strategy::buffer::end_round end(64);
+        bg::strategy::buffer::point_circle circle(64);
+        if (op == Op::Buffer)
+        {
+            bg::buffer(m_lines, m_result, distance, side, round, end, circle);
+        }
+        else if (m_round)
+        {
+            bg::buffer(m_a, m_result, distance, side, round, end, circle);
+        }
+        else
+        {
+            bg::buffer(m_a, m_result, distance, side, miter, end, circle);
+        }
+    }
     // Boost has no union of many: a balanced tree of pairwise unions.
     static BMulti UnionAll(const BMulti& all, std::size_t from, std::size_t to)
     {
@@ -567,6 +776,9 @@ private:
     }
     BMulti m_a;
     BMulti m_b;
+    bg::model::multi_linestring<bg::model::linestring<BPoint>> m_lines;
+    double m_distance = 0.0;
+    bool m_round = false;
     BMulti m_result;
 };
 
@@ -585,6 +797,23 @@ public:
         Clear();
         m_a = Multi(w.a);
         m_b = Multi(w.b);
+        if (!w.lines.empty())
+        {
+            std::vector<GEOSGeometry*> lines;
+            for (const Ring& line : w.lines)
+            {
+                GEOSCoordSequence* seq = GEOSCoordSeq_create_r(m_ctx, line.size(), 2);
+                for (std::size_t i = 0; i < line.size(); ++i)
+                {
+                    GEOSCoordSeq_setXY_r(m_ctx, seq, i, line[i].x, line[i].y);
+                }
+                lines.push_back(GEOSGeom_createLineString_r(m_ctx, seq));
+            }
+            m_lines = GEOSGeom_createCollection_r(m_ctx, GEOS_MULTILINESTRING, lines.data(),
+                                                  static_cast<unsigned>(lines.size()));
+        }
+        m_distance = w.distance;
+        m_round = w.round;
     }
     void Execute(Op op) override
     {
@@ -592,8 +821,19 @@ public:
         {
             GEOSGeom_destroy_r(m_ctx, m_result);
         }
+        const int join = m_round ? GEOSBUF_JOIN_ROUND : GEOSBUF_JOIN_MITRE;
         switch (op)
         {
+            case Op::Grow:
+            case Op::Shrink:
+                m_result =
+                    GEOSBufferWithStyle_r(m_ctx, m_a, op == Op::Shrink ? -m_distance : m_distance,
+                                          16, GEOSBUF_CAP_ROUND, join, 2.0);
+                break;
+            case Op::Buffer:
+                m_result = GEOSBufferWithStyle_r(m_ctx, m_lines, m_distance, 16, GEOSBUF_CAP_ROUND,
+                                                 GEOSBUF_JOIN_ROUND, 2.0);
+                break;
             case Op::Union:
                 m_result = GEOSUnion_r(m_ctx, m_a, m_b);
                 break;
@@ -625,7 +865,7 @@ public:
 private:
     void Clear()
     {
-        for (GEOSGeometry** g : {&m_a, &m_b, &m_result})
+        for (GEOSGeometry** g : {&m_a, &m_b, &m_lines, &m_result})
         {
             if (*g != nullptr)
             {
@@ -665,6 +905,9 @@ private:
     GEOSContextHandle_t m_ctx;
     GEOSGeometry* m_a = nullptr;
     GEOSGeometry* m_b = nullptr;
+    GEOSGeometry* m_lines = nullptr;
+    double m_distance = 0.0;
+    bool m_round = false;
     GEOSGeometry* m_result = nullptr;
 };
 
@@ -865,9 +1108,13 @@ int main(int argc, char** argv)
                 }
             }
         }
+        for (const Ring& line : w.lines)
+        {
+            vertices += line.size();
+        }
         // Truncation to the grid moves every new vertex by less than a grid step: the tolerance
         // is taken relative to the operands' area, as a sliver result would be too strict.
-        const double tolerance = 1e-5 * operandArea;
+        const double tolerance = IsOffset(w.op) ? 0.0 : 1e-5 * operandArea;
         Measure m[engineCount];
         for (int i = 0; i < engineCount; ++i)
         {
@@ -883,6 +1130,8 @@ int main(int argc, char** argv)
                 m[i].mb = PeakMegabytes(*engines[i], w);
             }
         }
+        // Offsets: the engines draw their arcs differently; their areas agree within 1e-3.
+        const double limit = IsOffset(w.op) ? 1e-3 * std::fabs(m[reference].area) : tolerance;
         double fastestPeer = m[1].ms;
         for (int i = 2; i < engineCount; ++i)
         {
@@ -891,7 +1140,7 @@ int main(int argc, char** argv)
         std::printf("| %s | %s | %zu |", w.name.c_str(), OpName(w.op), vertices);
         for (int i = 0; i < engineCount; ++i)
         {
-            const bool agrees = !(std::abs(m[i].area - m[reference].area) > tolerance);
+            const bool agrees = !(std::abs(m[i].area - m[reference].area) > limit);
             if (!agrees)
             {
                 ++mismatches;
@@ -911,7 +1160,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < engineCount; ++i)
         {
             const double ref = m[reference].area;
-            if (std::abs(m[i].area - ref) > tolerance)
+            if (std::abs(m[i].area - ref) > limit)
             {
                 std::fprintf(stderr, "  %s on %s: area %.10g, GEOS %.10g\n", engines[i]->Name(),
                              w.name.c_str(), m[i].area, ref);
@@ -960,8 +1209,8 @@ int main(int argc, char** argv)
     if (mismatches > 0)
     {
         std::printf(
-            "\n%d result areas differ from GEOS's by more than 1e-5 of the operands' area "
-            "(marked !)\n",
+            "\n%d result areas differ from GEOS's by more than 1e-5 of the operands' area, "
+            "or 1e-3 of the result for offsets (marked !)\n",
             mismatches);
     }
     return 0;
