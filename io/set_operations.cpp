@@ -132,11 +132,8 @@ void CheckInput(const PolygonSet& set, const char* name)
     }
 }
 
-/// One engine operation on a and b, with the settings given in full.
-PolygonSet Run(const EngineSettings& s, Operation operation, double factor, const PolygonSet& a,
-               const PolygonSet& b, FillRule rule, const Options& options, bool log)
+void Configure(CallEngine& engine, const EngineSettings& s, double factor, FillRule rule)
 {
-    CallEngine engine(log, options.progress);
     engine.ConfigureMarge(s.snap);
     engine.ConfigureGrid(s.grid);
     engine.ConfigureDGrid(s.dgrid);
@@ -146,6 +143,25 @@ PolygonSet Run(const EngineSettings& s, Operation operation, double factor, cons
     engine.ConfigureMaxLineMerge(s.maxLineMerge);
     engine.ConfigureRoundFactor(s.roundFactor);
     engine.ConfigureUseWinding(rule == FillRule::Winding);
+}
+
+/// The result of an operation that succeeded; throws Error when reading it reported an error.
+PolygonSet Results(CallEngine& engine)
+{
+    PolygonSet result = ReadResults(engine);
+    if (!engine.FirstReport().empty())
+    {
+        throw Error(engine.FirstReport() + " (while the result was read)");
+    }
+    return result;
+}
+
+/// One engine operation on a and b, with the settings given in full.
+PolygonSet Run(const EngineSettings& s, Operation operation, double factor, const PolygonSet& a,
+               const PolygonSet& b, FillRule rule, const Options& options, bool log)
+{
+    CallEngine engine(log, options.progress);
+    Configure(engine, s, factor, rule);
     try
     {
         std::string error;
@@ -159,12 +175,7 @@ PolygonSet Run(const EngineSettings& s, Operation operation, double factor, cons
             throw Error(engine.FirstReport().empty() ? "the engine refused the operation"
                                                      : engine.FirstReport());
         }
-        PolygonSet result = ReadResults(engine);
-        if (!engine.FirstReport().empty())
-        {
-            throw Error(engine.FirstReport() + " (while the result was read)");
-        }
-        return result;
+        return Results(engine);
     }
     catch (const Bool_Engine_Error& error)
     {
@@ -349,6 +360,90 @@ PolygonSet MakeRing(const PolygonSet& set, double width, const Options& options)
     CheckAmount(width, "width", false, false);
     const EngineSettings s = ChooseSettings(options, Extent(set) + width, width);
     return RunOnUnited(OPER_MAKERING, width / 2.0, s, true, set, options);
+}
+
+PolygonSet Buffer(const std::vector<Path>& paths, double distance, Cap cap, const Options& options)
+{
+    CheckAmount(distance, "distance", false, false);
+    double extent = 0.0;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        Ring distinct;
+        for (const PointD& p : paths[i])
+        {
+            for (double c : {p.x, p.y})
+            {
+                if (!std::isfinite(c) || std::fabs(c) > kMaxUserValue)
+                {
+                    throw Error("point (" + Number(p.x) + " " + Number(p.y) + ") of path " +
+                                std::to_string(i + 1) + " is not finite or lies beyond " +
+                                Number(kMaxUserValue) + " in absolute value");
+                }
+                extent = std::max(extent, std::fabs(c));
+            }
+            if (distinct.empty() || distinct.back() != p)
+            {
+                distinct.push_back(p);
+            }
+        }
+        if (distinct.size() < 2)
+        {
+            throw Error("path " + std::to_string(i + 1) + " has " +
+                        std::to_string(distinct.size()) +
+                        " distinct point(s); a path needs at least 2");
+        }
+    }
+    if (paths.empty())
+    {
+        return PolygonSet();
+    }
+    PathCap engineCap = PATH_CAP_ROUND;
+    switch (cap)
+    {
+        case Cap::Butt:
+            engineCap = PATH_CAP_BUTT;
+            break;
+        case Cap::Square:
+            engineCap = PATH_CAP_SQUARE;
+            break;
+        case Cap::Round:
+            engineCap = PATH_CAP_ROUND;
+            break;
+        default:
+            throw Error("unknown cap " + std::to_string(static_cast<int>(cap)));
+    }
+    const EngineSettings s = ChooseSettings(options, extent + distance, distance);
+    CallEngine engine(options.log, options.progress);
+    Configure(engine, s, distance, FillRule::Winding);
+    try
+    {
+        for (const Path& path : paths)
+        {
+            engine.BeginInputPath();
+            for (const PointD& p : path)
+            {
+                if (!engine.AddInputPoint(p.x, p.y))
+                {
+                    throw Error(engine.FirstReport());
+                }
+            }
+            if (!engine.EndInputPath())
+            {
+                throw Error(engine.FirstReport());
+            }
+        }
+        if (!engine.BufferPaths(engineCap))
+        {
+            throw Error(engine.FirstReport().empty() ? "the engine refused the buffer"
+                                                     : engine.FirstReport());
+        }
+        return Results(engine);
+    }
+    catch (const Bool_Engine_Error& error)
+    {
+        throw Error(engine.FirstReport().empty() ? std::string(error.what())
+                                                 : engine.FirstReport());
+    }
 }
 
 PolygonSet Smooth(const PolygonSet& set, double deviation, const Options& options)

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine_io.h"
+#include "feature.h"
 #include "polygon_set.h"
 
 namespace vosta
@@ -132,6 +133,20 @@ PolygonSet MakeRing(const PolygonSet& set, double width, const Options& options 
 /// straighter outline are removed. The polygons are first united, and united again where the
 /// smoothed polygons come to overlap.
 PolygonSet Smooth(const PolygonSet& set, double deviation, const Options& options = Options());
+
+/// End shapes of Buffer.
+enum class Cap
+{
+    Butt,    // square across the end point
+    Square,  // square, reaching the distance beyond the end point
+    Round,   // half circle around the end point
+};
+
+/// The area within distance (greater than 0) of the paths (open polylines, each of at least two
+/// distinct points), their ends shaped by cap and their corners as Offset makes them; the
+/// buffers of all paths united. A circuit trace, a road's centre line.
+PolygonSet Buffer(const std::vector<Path>& paths, double distance, Cap cap = Cap::Round,
+                  const Options& options = Options());
 
 }  // namespace vosta
 
