@@ -150,43 +150,6 @@ vosta::PolygonSet WithoutShortRings(const vosta::PolygonSet& set)
     return out;
 }
 
-/// A band of half-width d around every segment of the paths, rounded at both ends, as polygons
-/// of their own (they overlap; the caller unites them). deviation bounds the arcs' error.
-vosta::PolygonSet Capsules(const std::vector<vosta::Path>& paths, double d, double deviation)
-{
-    const double pi = 3.14159265358979323846;
-    const double ratio = std::min(1.0, std::max(0.0, 1.0 - deviation / d));
-    const double step = ratio <= 0.0 ? pi / 4.0 : 2.0 * std::acos(ratio);
-    const int steps = std::max(4, std::min(256, static_cast<int>(std::ceil(pi / step))));
-    vosta::PolygonSet out;
-    for (const vosta::Path& path : paths)
-    {
-        for (std::size_t i = 0; i + 1 < path.size(); ++i)
-        {
-            const vosta::PointD& a = path[i];
-            const vosta::PointD& b = path[i + 1];
-            if (a == b)
-            {
-                continue;
-            }
-            const double angle = std::atan2(b.y - a.y, b.x - a.x);
-            vosta::Polygon capsule;
-            for (int end = 0; end < 2; ++end)
-            {
-                const vosta::PointD& c = end == 0 ? b : a;
-                const double start = angle - pi / 2.0 + end * pi;
-                for (int k = 0; k <= steps; ++k)
-                {
-                    const double t = start + pi * k / steps;
-                    capsule.outer.push_back({c.x + d * std::cos(t), c.y + d * std::sin(t)});
-                }
-            }
-            out.push_back(std::move(capsule));
-        }
-    }
-    return out;
-}
-
 /// One feature through a one-input operation of the table (or make-valid, or buffer).
 vosta::PolygonSet OneFeature(const std::string& word, const OperationInfo* info,
                              const Settings& settings, const Options& options, double amount,
@@ -227,11 +190,21 @@ vosta::PolygonSet OneFeature(const std::string& word, const OperationInfo* info,
     }
     if (word == "buffer" && !feature.lines.empty())
     {
-        vosta::PolygonSet all = Capsules(feature.lines, amount, settings.correctionAber);
-        all.insert(all.end(), result.begin(), result.end());
-        result = Through(
-            "the operation 'buffer'", [&]
-            { return vosta::Union(all, kNone, ValueOptions(settings, vosta::FillRule::Winding)); });
+        vosta::PolygonSet all = RunBuffer(settings, amount, feature.lines, options.cap,
+                                          "the operation 'buffer'", false);
+        if (!result.empty())
+        {
+            all.insert(all.end(), result.begin(), result.end());
+            result = Through("the operation 'buffer'",
+                             [&] {
+                                 return vosta::Union(
+                                     all, kNone, ValueOptions(settings, vosta::FillRule::Winding));
+                             });
+        }
+        else
+        {
+            result = std::move(all);
+        }
     }
     return result;
 }
@@ -831,6 +804,23 @@ int RunFeatureCommand(const Options& options)
     if (!options.svg.empty())
     {
         vosta::PolygonSet a = vosta::LayerPolygons(inputs[0]);
+        // Lines are drawn as rings that run along them and back.
+        for (const vosta::Feature& f : inputs[0].features)
+        {
+            for (const vosta::Path& line : f.lines)
+            {
+                vosta::Polygon polygon;
+                polygon.outer = line;
+                for (std::size_t i = line.size(); i-- > 1;)
+                {
+                    if (i + 1 < line.size())
+                    {
+                        polygon.outer.push_back(line[i]);
+                    }
+                }
+                a.push_back(std::move(polygon));
+            }
+        }
         vosta::PolygonSet b = inputs.size() > 1 ? vosta::LayerPolygons(inputs[1]) : kNone;
         const vosta::PolygonSet r = vosta::LayerPolygons(result);
         vosta::SvgLayers layers;

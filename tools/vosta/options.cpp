@@ -126,6 +126,26 @@ const ValueOption kValueOptions[] = {
      [](Options& o, const std::string& v)
      { o.maxLineMerge = ParsePositive(v, "--max-line-merge"); }},
     {"--fill-rule", "", [](Options& o, const std::string& v) { o.rule = ParseFillRule(v); }},
+    {"--cap", "",
+     [](Options& o, const std::string& v)
+     {
+         if (v == "butt")
+         {
+             o.cap = PATH_CAP_BUTT;
+         }
+         else if (v == "square")
+         {
+             o.cap = PATH_CAP_SQUARE;
+         }
+         else if (v == "round")
+         {
+             o.cap = PATH_CAP_ROUND;
+         }
+         else
+         {
+             throw UsageError{"--cap must be butt, square or round, not '" + v + "'"};
+         }
+     }},
     {"--format", "-f", [](Options& o, const std::string& v) { o.format = v; }},
     {"--input-format", "-i", [](Options& o, const std::string& v) { o.inputFormat = v; }},
     {"--layer", "", [](Options& o, const std::string& v) { o.layer = v; }},

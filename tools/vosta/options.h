@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <vosta/engine.h>
 #include <vosta/engine_io.h>
 
 namespace vosta::tool
@@ -23,7 +24,8 @@ struct Options
     double roundFactor = 1.5;
     double maxLineMerge = -1.0;
     vosta::FillRule rule = vosta::FillRule::Winding;
-    int decimals = -2;  // -2: from the grid
+    PathCap cap = PATH_CAP_ROUND;  // the ends of buffered lines
+    int decimals = -2;             // -2: from the grid
     bool verbose = false;
     bool log = false;
     bool help = false;

@@ -171,4 +171,15 @@ vosta::PolygonSet RunEngine(const Settings& settings, Operation operation, doubl
                         });
 }
 
+vosta::PolygonSet RunBuffer(const Settings& settings, double distance,
+                            const std::vector<vosta::Path>& lines, PathCap cap,
+                            const std::string& what, bool log)
+{
+    const vosta::Options options = ValueOptions(settings, vosta::FillRule::Winding, log);
+    const vosta::Cap valueCap = cap == PATH_CAP_BUTT     ? vosta::Cap::Butt
+                                : cap == PATH_CAP_SQUARE ? vosta::Cap::Square
+                                                         : vosta::Cap::Round;
+    return RunValueCall(what, [&] { return vosta::Buffer(lines, distance, valueCap, options); });
+}
+
 }  // namespace vosta::tool

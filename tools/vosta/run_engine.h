@@ -7,6 +7,7 @@
 
 #include <vosta/engine.h>
 #include <vosta/engine_io.h>
+#include <vosta/feature.h>
 #include <vosta/polygon_set.h>
 #include <vosta/set_operations.h>
 
@@ -71,6 +72,13 @@ int CountPolygonsLostToSnapping(const Settings& settings, const vosta::PolygonSe
 /// InputError "<what> failed: <message>".
 template <class Call>
 vosta::PolygonSet RunValueCall(const std::string& what, Call call);
+
+/// Buffers the paths by distance with the given ends in one engine run (the corners follow the
+/// settings' round factor and arc deviation) and returns the united buffers. Throws InputError
+/// with one message beginning with what on any failure.
+vosta::PolygonSet RunBuffer(const Settings& settings, double distance,
+                            const std::vector<vosta::Path>& lines, PathCap cap,
+                            const std::string& what, bool log);
 
 }  // namespace vosta::tool
 
