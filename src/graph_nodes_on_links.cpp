@@ -144,8 +144,9 @@ bool Graph::PutNodesOnLinks(Coord marge)
     // Cells about as large as the links are long: a link crosses a few cells, a cell holds a few
     double extent = 0.0;
     for (const IndexedLink& l : links)
-        extent += std::max(static_cast<double>(l.xmax) - static_cast<double>(l.xmin),
-                           std::abs(l.slope) * (static_cast<double>(l.xmax) - l.xmin));
+        extent += std::max(
+            static_cast<double>(l.xmax) - static_cast<double>(l.xmin),
+            std::abs(l.slope) * (static_cast<double>(l.xmax) - static_cast<double>(l.xmin)));
     // links. No smaller than the band around a link, so that the band adds a row at most.
     const double slack = static_cast<double>(marge) + 2.0;
     const Grid grid(
