@@ -565,24 +565,24 @@ bool IsFeatureCommand(const Options& options)
     return options.each || (!options.positional.empty() && IsLayerWord(options.positional[0]));
 }
 
-FormatSpec OutputFormat(const Options& options)
+FormatChoice OutputFormat(const Options& options)
 {
     if (!options.format.empty())
     {
         return FormatByName(options.format);
     }
-    FormatSpec spec;
-    if (!options.output.empty() && options.output != "-" && FormatByPath(options.output, spec))
+    FormatChoice choice;
+    if (!options.output.empty() && options.output != "-" && FormatByPath(options.output, choice))
     {
-        return spec;
+        return choice;
     }
-    return FormatSpec{Format::Wkt, ""};
+    return FormatChoice{Format::Wkt, ""};
 }
 
 void WriteResult(const Options& options, const vosta::Layer& result, int decimals,
                  std::vector<OutputFile> outputs)
 {
-    const FormatSpec format = OutputFormat(options);
+    const FormatChoice format = OutputFormat(options);
     const bool toFile = !options.output.empty() && options.output != "-";
     std::unique_ptr<PendingGdalFile> gdal;
     if (format.format == Format::Gdal)

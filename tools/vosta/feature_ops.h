@@ -23,7 +23,7 @@ bool IsFeatureCommand(const Options& options);
 int RunFeatureCommand(const Options& options);
 
 /// The format of the result: -f, else the extension of -o, else WKT.
-FormatSpec OutputFormat(const Options& options);
+FormatChoice OutputFormat(const Options& options);
 
 /// Writes result (and the other outputs, such as a picture) all or nothing, in OutputFormat.
 void WriteResult(const Options& options, const vosta::Layer& result, int decimals,

@@ -64,7 +64,7 @@ std::size_t ContentStart(const std::string& bytes)
 
 std::atomic<bool> g_warnedDimensions{false};
 
-vosta::Layer ReadBytes(const std::string& bytes, const FormatSpec& format,
+vosta::Layer ReadBytes(const std::string& bytes, const FormatChoice& format,
                        const std::string& layerName, const vosta::ReadOptions& options,
                        const std::string& path, bool fromMemory)
 {
@@ -87,33 +87,33 @@ vosta::Layer ReadBytes(const std::string& bytes, const FormatSpec& format,
 
 }  // namespace
 
-FormatSpec FormatByName(const std::string& name)
+FormatChoice FormatByName(const std::string& name)
 {
     const std::string lower = Lower(name);
-    FormatSpec spec;
+    FormatChoice choice;
     if (lower == "wkt")
     {
-        spec.format = Format::Wkt;
+        choice.format = Format::Wkt;
     }
     else if (lower == "wkb")
     {
-        spec.format = Format::Wkb;
+        choice.format = Format::Wkb;
     }
     else if (lower == "hexwkb" || lower == "hex")
     {
-        spec.format = Format::HexWkb;
+        choice.format = Format::HexWkb;
     }
     else if (lower == "geojson" || lower == "json")
     {
-        spec.format = vosta::GeoJsonAvailable() || !vosta::OgrIsVectorDriver("GeoJSON")
-                          ? Format::GeoJson
-                          : Format::Gdal;
-        spec.driver = "GeoJSON";
+        choice.format = vosta::GeoJsonAvailable() || !vosta::OgrIsVectorDriver("GeoJSON")
+                            ? Format::GeoJson
+                            : Format::Gdal;
+        choice.driver = "GeoJSON";
     }
     else if (vosta::OgrIsVectorDriver(name))
     {
-        spec.format = Format::Gdal;
-        spec.driver = name;
+        choice.format = Format::Gdal;
+        choice.driver = name;
     }
     else
     {
@@ -121,10 +121,10 @@ FormatSpec FormatByName(const std::string& name)
                          std::string(vosta::OgrAvailable() ? " or a vector driver of GDAL"
                                                            : " (this build has no GDAL)")};
     }
-    return spec;
+    return choice;
 }
 
-bool FormatByPath(const std::string& path, FormatSpec& spec)
+bool FormatByPath(const std::string& path, FormatChoice& choice)
 {
     const std::string ext = Extension(path);
     if (ext.empty())
@@ -133,19 +133,19 @@ bool FormatByPath(const std::string& path, FormatSpec& spec)
     }
     if (ext == "wkt")
     {
-        spec = FormatSpec{Format::Wkt, ""};
+        choice = FormatChoice{Format::Wkt, ""};
     }
     else if (ext == "wkb")
     {
-        spec = FormatSpec{Format::Wkb, ""};
+        choice = FormatChoice{Format::Wkb, ""};
     }
     else if (ext == "hex" || ext == "hexwkb")
     {
-        spec = FormatSpec{Format::HexWkb, ""};
+        choice = FormatChoice{Format::HexWkb, ""};
     }
     else if (ext == "geojson" || ext == "json")
     {
-        spec = FormatByName("geojson");
+        choice = FormatByName("geojson");
     }
     else
     {
@@ -154,17 +154,17 @@ bool FormatByPath(const std::string& path, FormatSpec& spec)
         {
             return false;
         }
-        spec = FormatSpec{Format::Gdal, driver};
+        choice = FormatChoice{Format::Gdal, driver};
     }
     return true;
 }
 
-FormatSpec FormatByContent(const std::string& bytes)
+FormatChoice FormatByContent(const std::string& bytes)
 {
     const std::size_t i = ContentStart(bytes);
     if (!bytes.empty() && (bytes[0] == '\x00' || bytes[0] == '\x01'))
     {
-        return FormatSpec{Format::Wkb, ""};
+        return FormatChoice{Format::Wkb, ""};
     }
     if (i < bytes.size() && (bytes[i] == '{' || bytes[i] == '['))
     {
@@ -180,7 +180,7 @@ FormatSpec FormatByContent(const std::string& bytes)
         }
         if (hex)
         {
-            return FormatSpec{Format::HexWkb, ""};
+            return FormatChoice{Format::HexWkb, ""};
         }
     }
     // Text that WKT cannot start with: a database, an archive, a binary file of another format.
@@ -191,9 +191,9 @@ FormatSpec FormatByContent(const std::string& bytes)
     }
     if (binary && vosta::OgrAvailable())
     {
-        return FormatSpec{Format::Gdal, ""};
+        return FormatChoice{Format::Gdal, ""};
     }
-    return FormatSpec{Format::Wkt, ""};
+    return FormatChoice{Format::Wkt, ""};
 }
 
 bool IsWktLiteral(const std::string& arg)
@@ -229,7 +229,7 @@ vosta::Layer ReadLayer(const std::string& arg, const std::string& forced,
 {
     const bool literal = IsWktLiteral(arg);
     const std::string shown = literal ? std::string("<wkt>") : DisplayName(arg);
-    FormatSpec format;
+    FormatChoice format;
     std::string bytes;
     bool fromMemory = true;
     if (literal)
@@ -238,7 +238,7 @@ vosta::Layer ReadLayer(const std::string& arg, const std::string& forced,
     }
     else
     {
-        FormatSpec byPath;
+        FormatChoice byPath;
         const bool known = arg != "-" && FormatByPath(arg, byPath);
         if (known && byPath.format == Format::Gdal)
         {
@@ -297,7 +297,7 @@ vosta::Layer ReadLayer(const std::string& arg, const std::string& forced,
     return layer;
 }
 
-std::string LayerBytes(const vosta::Layer& input, const FormatSpec& format, int decimals,
+std::string LayerBytes(const vosta::Layer& input, const FormatChoice& format, int decimals,
                        int orient)
 {
     vosta::Layer layer = input;

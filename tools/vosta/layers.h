@@ -20,7 +20,7 @@ enum class Format
     Gdal
 };
 
-struct FormatSpec
+struct FormatChoice
 {
     Format format = Format::Wkt;
     std::string driver;  // the GDAL driver of Format::Gdal
@@ -28,14 +28,14 @@ struct FormatSpec
 
 /// The format that -f names: wkt, wkb, hexwkb, geojson or any vector driver of GDAL ("GPKG",
 /// "ESRI Shapefile", "FlatGeobuf", "DXF", ...). Throws UsageError for any other name.
-FormatSpec FormatByName(const std::string& name);
+FormatChoice FormatByName(const std::string& name);
 
 /// The format that a file name's extension says; false when it says none.
-bool FormatByPath(const std::string& path, FormatSpec& spec);
+bool FormatByPath(const std::string& path, FormatChoice& choice);
 
 /// The format that a file's first bytes say: JSON, binary or hexadecimal WKB, a file that only
 /// GDAL reads, or else WKT.
-FormatSpec FormatByContent(const std::string& bytes);
+FormatChoice FormatByContent(const std::string& bytes);
 
 /// True for an argument that is a WKT geometry rather than a file name (and names no file).
 bool IsWktLiteral(const std::string& arg);
@@ -53,7 +53,7 @@ vosta::Layer ReadLayer(const std::string& arg, const std::string& forced,
 /// The text or bytes of layer in a format other than Format::Gdal. orient: 1 outer rings
 /// clockwise, -1 anticlockwise, 0 the format's own (WKT and WKB: clockwise as the engine gives
 /// them; GeoJSON: anticlockwise).
-std::string LayerBytes(const vosta::Layer& layer, const FormatSpec& format, int decimals,
+std::string LayerBytes(const vosta::Layer& layer, const FormatChoice& format, int decimals,
                        int orient);
 
 /// A layer written through GDAL into a temporary directory beside path; Commit moves its files
