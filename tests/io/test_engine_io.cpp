@@ -428,3 +428,76 @@ TEST(EngineInput, RefusedPointIsReported)
     EXPECT_FALSE(vosta::AddPolygonSet(engine, {polygon}, GROUP_A, FillRule::Winding, &error));
     EXPECT_NE(error.find("1e+17"), std::string::npos) << error;
 }
+
+#if VOSTA_TEST_VALIDITY
+#include "validity.h"
+
+namespace
+{
+
+/// B minus A for a triangle A and two overlapping triangles B under the winding rule: B's inner
+/// edges cross A's edge from (6, 0) to (18, 12) at (9.6, 3.6) and (10.5, 4.5), and those nodes stay
+/// in the result as vertices on a straight edge, next to a triangle that touches its corner (6, 0).
+PolygonSet TouchingCornersBMinusA()
+{
+    Bool_Engine engine(false);
+    ConfigureTestSettings(&engine);
+    engine.ConfigureUseWinding(true);
+    EXPECT_TRUE(vosta::AddPolygonSet(engine,
+                                     vosta::ReadWkt("MULTIPOLYGON (((6 0, 18 12, 6 6, 6 0)))"),
+                                     GROUP_A, FillRule::Winding, nullptr));
+    EXPECT_TRUE(vosta::AddPolygonSet(
+        engine,
+        vosta::ReadWkt("MULTIPOLYGON (((24 0, 0 0, 24 12, 24 0)), ((24 0, 6 6, 6 12, 0 6, 24 0)))"),
+        GROUP_B, FillRule::Winding, nullptr));
+    EXPECT_TRUE(engine.ExecuteOperation(OPER_B_SUB_A));
+    return vosta::ReadResults(engine);
+}
+
+}  // namespace
+
+TEST(ResultRegion, StraightVerticesBesideATouchingCornerKeepTheRegion)
+{
+    const PolygonSet result = TouchingCornersBMinusA();
+    const PolygonSet expected = vosta::ReadWkt(
+        "MULTIPOLYGON (((6 4.5, 0 6, 6 12, 6 4.5)), ((12 6, 24 12, 24 0, 6 0, 12 6)), "
+        "((6 0, 0 0, 6 3, 6 0)))");
+    ASSERT_EQ(result.size(), 3u) << vosta::WriteWkt(result);
+    EXPECT_NEAR(vosta::PolygonSetArea(result), 157.5, 1e-9);
+    EXPECT_EQ(vvalid::Problem(result), "");
+    EXPECT_NEAR(vvalid::DifferenceArea(result, expected), 0.0, 1e-9) << vosta::WriteWkt(result);
+    // Fed back, alone under OR and with itself under AND, it is the same region.
+    EXPECT_EQ(vvalid::IdempotenceProblem(
+                  result, [](Bool_Engine* e) { ConfigureTestSettings(e); }, 1e-9),
+              "");
+}
+
+TEST(ResultRegion, DifferenceAreaOfSetsWithStraightVertices)
+{
+    // The right part as the engine gives it, with vertices on its straight edge that a double
+    // does not hold exactly on the line, and the same part without them; the left part touches
+    // its corner (6, 0).
+    const std::string corner = "((0 0, 6 3, 6 0, 0 0))";
+    const std::string plain = "((6 0, 12 6, 24 12, 24 0, 6 0))";
+    const struct
+    {
+        const char* name;
+        std::string a;
+        std::string b;
+        double area;
+    } cases[] = {
+        {"the same region", "((6 0, 9.6 3.6, 10.5 4.5, 12 6, 24 12, 24 0, 6 0))", plain, 0.0},
+        {"one straight vertex", "((6 0, 9.6 3.6, 12 6, 24 12, 24 0, 6 0))", plain, 0.0},
+        // A vertex a hundredth below the line is a real difference: a sliver of area 0.03.
+        {"a vertex off the line", "((6 0, 9.6 3.59, 12 6, 24 12, 24 0, 6 0))", plain, 0.03},
+        {"a spike is not straightened", "((6 0, 9 3, 8 2, 12 6, 24 12, 24 0, 6 0))", plain, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        const PolygonSet a = vosta::ReadWkt("MULTIPOLYGON (" + c.a + ", " + corner + ")");
+        const PolygonSet b = vosta::ReadWkt("MULTIPOLYGON (" + c.b + ", " + corner + ")");
+        EXPECT_NEAR(vvalid::DifferenceArea(a, b), c.area, 1e-9) << c.name;
+        EXPECT_NEAR(vvalid::DifferenceArea(b, a), c.area, 1e-9) << c.name;
+    }
+}
+#endif

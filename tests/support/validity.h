@@ -113,11 +113,61 @@ inline std::string Problem(const vosta::PolygonSet& set)
     return std::string();
 }
 
+/// ring without the vertices that lie on the straight line between their neighbours to within
+/// rounding (a billionth of the coordinates' size, far below any grid the engine works on).
+inline vosta::Ring WithoutStraightVertices(vosta::Ring ring)
+{
+    double size = 1.0;
+    for (const vosta::PointD& p : ring)
+    {
+        size = std::max(size, std::max(std::abs(p.x), std::abs(p.y)));
+    }
+    const double eps = 1e-9 * size;
+    bool removed = true;
+    while (removed && ring.size() > 3)
+    {
+        removed = false;
+        for (std::size_t i = 0; i < ring.size() && ring.size() > 3; ++i)
+        {
+            const vosta::PointD& p = ring[(i + ring.size() - 1) % ring.size()];
+            const vosta::PointD& q = ring[i];
+            const vosta::PointD& r = ring[(i + 1) % ring.size()];
+            const double length = std::hypot(r.x - p.x, r.y - p.y);
+            const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+            const double along = (q.x - p.x) * (r.x - p.x) + (q.y - p.y) * (r.y - p.y);
+            // Only a vertex between its neighbours: a spike's tip stays.
+            if (length > 0.0 && std::abs(cross) <= eps * length && along >= 0.0 &&
+                along <= length * length)
+            {
+                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+        }
+    }
+    return ring;
+}
+
 /// The area of the symmetric difference of the regions of a and b.
+// Boost.Geometry's overlay misjudges a vertex that lies on a straight edge only to within
+// rounding (a grid point like (9.6, 3.6) on the line from (6, 0) to (12, 6)) when a corner of
+// another polygon touches that edge's end: it can drop the whole polygon. Such vertices do not
+// change a region, so they are left out before comparing.
 inline double DifferenceArea(const vosta::PolygonSet& a, const vosta::PolygonSet& b)
 {
+    auto straightened = [](vosta::PolygonSet set)
+    {
+        for (vosta::Polygon& polygon : set)
+        {
+            polygon.outer = WithoutStraightVertices(polygon.outer);
+            for (vosta::Ring& hole : polygon.holes)
+            {
+                hole = WithoutStraightVertices(hole);
+            }
+        }
+        return set;
+    };
     Multi out;
-    bg::sym_difference(ToBoost(a), ToBoost(b), out);
+    bg::sym_difference(ToBoost(straightened(a)), ToBoost(straightened(b)), out);
     return bg::area(out);
 }
 
