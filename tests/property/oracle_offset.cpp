@@ -58,20 +58,6 @@ double RingLength(const Ring& ring)
     return length;
 }
 
-double Length(const PolygonSet& set)
-{
-    double length = 0.0;
-    for (const Polygon& polygon : set)
-    {
-        length += RingLength(polygon.outer);
-        for (const Ring& hole : polygon.holes)
-        {
-            length += RingLength(hole);
-        }
-    }
-    return length;
-}
-
 BPolygon ToBoost(const Polygon& polygon)
 {
     BPolygon out;
@@ -86,16 +72,6 @@ BPolygon ToBoost(const Polygon& polygon)
         {
             out.inners().back().push_back(BPoint(p.x, p.y));
         }
-    }
-    return out;
-}
-
-BMulti ToBoost(const PolygonSet& set)
-{
-    BMulti out;
-    for (const Polygon& polygon : set)
-    {
-        out.push_back(ToBoost(polygon));
     }
     return out;
 }
@@ -115,7 +91,7 @@ void ExpectValid(const PolygonSet& set)
         EXPECT_TRUE(bg::is_valid(ToBoost(polygon), why)) << why;
     }
     // Polygons of one result do not overlap each other.
-    const BMulti all = ToBoost(set);
+    const BMulti all = vvalid::ToBoost(set);
     double sum = 0.0;
     for (const BPolygon& p : all)
     {
@@ -233,7 +209,7 @@ Ring RandomConvex(std::mt19937& rng)
 
 double BoostBuffer(const PolygonSet& set, double d, bool round)
 {
-    const BMulti input = ToBoost(set);
+    const BMulti input = vvalid::ToBoost(set);
     BMulti oriented = input;
     bg::correct(oriented);
     BMulti out;
@@ -292,7 +268,7 @@ TEST_F(OffsetOracle, GrowingConvexPolygonsMatchesTheAnalyticArea)
                 high += miter;
             }
         }
-        const double slack = ROUNDING_PER_LENGTH * Length(grown);
+        const double slack = ROUNDING_PER_LENGTH * vvalid::Perimeter(grown);
         const double area = vosta::PolygonSetArea(grown);
         EXPECT_GE(area, low - slack);
         EXPECT_LE(area, high + slack);
@@ -313,7 +289,7 @@ TEST_F(OffsetOracle, ShrinkingConvexPolygonsGivesTheMitredInset)
         const PolygonSet shrunk = Run(input, OPER_CORRECTION, -d);
         const double expected = BoostBuffer(input, -d, false);
         const double area = vosta::PolygonSetArea(shrunk);
-        EXPECT_NEAR(area, expected, ROUNDING_PER_LENGTH * (Length(shrunk) + 1.0));
+        EXPECT_NEAR(area, expected, ROUNDING_PER_LENGTH * (vvalid::Perimeter(shrunk) + 1.0));
         EXPECT_LE(shrunk.size(), 1u);
         vanished += shrunk.empty();
     }
@@ -369,11 +345,12 @@ TEST_F(OffsetOracle, RingAreaIsGrownMinusShrunk)
         ASSERT_EQ(rings[0].holes.size(), 1u);
         const double expected = vosta::PolygonSetArea(grown) - vosta::PolygonSetArea(shrunk);
         EXPECT_NEAR(vosta::PolygonSetArea(rings), expected,
-                    ROUNDING_PER_LENGTH * (Length(rings) + Length(grown) + Length(shrunk)));
+                    ROUNDING_PER_LENGTH * (vvalid::Perimeter(rings) + vvalid::Perimeter(grown) +
+                                           vvalid::Perimeter(shrunk)));
         // And against the oracle: the rounded and the mitred buffer bound the ring's outer side.
         EXPECT_LE(vosta::PolygonSetArea(rings), BoostBuffer(input, d, false) -
                                                     BoostBuffer(input, -d, false) +
-                                                    ROUNDING_PER_LENGTH * Length(rings));
+                                                    ROUNDING_PER_LENGTH * vvalid::Perimeter(rings));
         ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -477,7 +454,7 @@ TEST_F(OffsetOracle, NonConvexPolygonsMatchTheRoundBuffer)
             const double area = vosta::PolygonSetArea(result);
             // The chords of the arcs lie inside their circles: growing loses area, shrinking
             // (which removes the band) keeps some.
-            const double slack = ROUNDING_PER_LENGTH * (Length(result) + 1.0);
+            const double slack = ROUNDING_PER_LENGTH * (vvalid::Perimeter(result) + 1.0);
             const double arcs = ArcTolerance(c.oracle, std::fabs(d));
             EXPECT_LE(area, expected + slack + (d < 0 ? arcs : 0.0));
             EXPECT_GE(area, expected - slack - (d > 0 ? arcs : 0.0));
@@ -500,13 +477,14 @@ TEST_F(OffsetOracle, RingsOfNonConvexPolygonsAreValid)
             const double outer = BoostBuffer(c.oracle, d, true);
             const double inner = BoostBuffer(c.oracle, -d, true);
             const double area = vosta::PolygonSetArea(rings);
-            EXPECT_LE(area, outer - inner + ROUNDING_PER_LENGTH * (Length(rings) + 1.0));
+            EXPECT_LE(area, outer - inner + ROUNDING_PER_LENGTH * (vvalid::Perimeter(rings) + 1.0));
             EXPECT_GE(area, 0.5 * (outer - inner));
             // The band is what growing adds and shrinking takes away.
             const PolygonSet grown = Run(c.input, OPER_CORRECTION, d);
             const PolygonSet shrunk = Run(c.input, OPER_CORRECTION, -d);
             EXPECT_NEAR(area, vosta::PolygonSetArea(grown) - vosta::PolygonSetArea(shrunk),
-                        ROUNDING_PER_LENGTH * (Length(rings) + Length(grown) + Length(shrunk)));
+                        ROUNDING_PER_LENGTH * (vvalid::Perimeter(rings) + vvalid::Perimeter(grown) +
+                                               vvalid::Perimeter(shrunk)));
         }
     }
 }
