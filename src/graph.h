@@ -109,6 +109,12 @@ public:
     static void BufferOutlines(const std::vector<std::vector<LPoint>>& paths, double distance,
                                PathCap cap, GraphList* result);
     void BuildRings(GraphList* result, double width);
+    /// The simple contours of this polygon for its rings (no simplification), as
+    /// ExtractContours gives them; the graph is used up.
+    void ExtractRingContours(std::vector<std::vector<LPoint>>& contours);
+    /// The bands of half-width |width| around contours, appended to result.
+    static void RingOutlines(const std::vector<std::vector<LPoint>>& contours, double width,
+                             GraphList* result);
     void TraceRing(GraphList* rings, double width);
     bool FitsInSquare(Coord size);
     void AddArcPoints(Node* centre, Node* begin, Node* end, double radius, bool clockwise,

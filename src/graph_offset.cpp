@@ -251,33 +251,56 @@ void Graph::BufferOutlines(const std::vector<std::vector<LPoint>>& paths, double
 // in one preparation.
 void Graph::BuildRings(GraphList* result, double width)
 {
-    EngineInfo("Extract simple graphs");
     if (!(std::fabs(width) >= 1.0))
     {
+        EngineInfo("Extract simple graphs");
         // A band narrower than one grid unit would be made of coincident nodes.
         return;
     }
-    SettingsGuard settings;
-    SetGraphId(1);
-    const std::vector<std::vector<LPoint>> contours = SimpleContours(this);
+    std::vector<std::vector<LPoint>> contours;
+    ExtractRingContours(contours);
+    RingOutlines(contours, width, result);
+}
 
+// The simple contours of the polygon under the engine's fill rule, without simplification, as
+// vertex rings with their area on the right, appended to contours; the graph is used up.
+void Graph::ExtractRingContours(std::vector<std::vector<LPoint>>& contours)
+{
+    EngineInfo("Extract simple graphs");
+    SetGraphId(1);
+    std::vector<std::vector<LPoint>> simple = SimpleContours(this);
+    for (std::vector<LPoint>& ring : simple)
+    {
+        contours.push_back(std::move(ring));
+    }
+}
+
+// The bands of half-width |width| around contours: every contour's outline grown by |width|
+// (group A) and shrunk by it (group B), A minus B in one preparation. Contours of different
+// polygons must lie further apart than the bands reach, or one polygon's shrunk outline would
+// cut into another's band.
+void Graph::RingOutlines(const std::vector<std::vector<LPoint>>& contours, double width,
+                         GraphList* result)
+{
+    SettingsGuard settings;
     EngineInfo("Create rings");
     settings.ForceWinding();
     if (contours.empty())
     {
         return;
     }
+    std::unique_ptr<Graph> outlines(new Graph());
     const double half = std::fabs(width);
     const OutlineRules rules = EngineOutlineRules();
     for (const std::vector<LPoint>& ring : contours)
     {
-        AddRingOutline(ring, half, rules, GROUP_A, 1, this);
-        AddRingOutline(ring, -half, rules, GROUP_B, 2, this);
+        AddRingOutline(ring, half, rules, GROUP_A, 1, outlines.get());
+        AddRingOutline(ring, -half, rules, GROUP_B, 2, outlines.get());
     }
     settings.LowerMarge(width);
     settings.EnsureOutlineSnap(width);
-    Prepare(true);
-    PerformOperation(OPER_A_SUB_B, result);
+    outlines->Prepare(true);
+    outlines->PerformOperation(OPER_A_SUB_B, result);
 }
 
 // Traces the band around this graph's single clockwise contour, from its topmost node, cutting it

@@ -489,4 +489,113 @@ TEST_F(OffsetOracle, RingsOfNonConvexPolygonsAreValid)
     }
 }
 
+// ---- several polygons at once
+// --------------------------------------------------------------------
+
+Polygon Moved(const Ring& ring, double dx, double dy)
+{
+    Polygon polygon;
+    for (const PointD& p : ring)
+    {
+        polygon.outer.push_back({p.x + dx, p.y + dy});
+    }
+    return polygon;
+}
+
+PointD MeanPoint(const Polygon& polygon)
+{
+    PointD mean{0.0, 0.0};
+    for (const PointD& p : polygon.outer)
+    {
+        mean.x += p.x / static_cast<double>(polygon.outer.size());
+        mean.y += p.y / static_cast<double>(polygon.outer.size());
+    }
+    return mean;
+}
+
+// Polygons in clusters far apart, some clusters of one and some of several close or overlapping
+// polygons: the offset of the whole set is, polygon for polygon, what each input polygon gives
+// alone (the lone ones are done in one preparation, the others one by one).
+TEST_F(OffsetOracle, ScatteredPolygonsGiveWhatEachGivesAlone)
+{
+    engine->ConfigureRoundFactor(1.0);
+    for (int seed = 1; seed <= 10; ++seed)
+    {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> clusters(2, 5);
+        std::uniform_int_distribution<int> members(1, 3);
+        std::uniform_real_distribution<double> near(-120.0, 120.0);
+        std::uniform_real_distribution<double> distance(1.0, 40.0);
+        PolygonSet input;
+        const int k = clusters(rng);
+        for (int c = 0; c < k; ++c)
+        {
+            // Cluster centres 1500 apart: far beyond what an offset of 40 reaches.
+            const double cx = 1500.0 * c;
+            const double cy = 1500.0 * (c % 2);
+            const int m = members(rng);
+            for (int j = 0; j < m; ++j)
+            {
+                const Ring ring = j % 2 ? StarShape(rng) : RandomConvex(rng);
+                input.push_back(
+                    Moved(ring, std::round(cx + near(rng)), std::round(cy + near(rng))));
+            }
+        }
+        const double d = std::round(distance(rng) * 100.0) / 100.0;
+        for (const std::pair<Operation, double>& run : std::vector<std::pair<Operation, double>>{
+                 {OPER_CORRECTION, d}, {OPER_CORRECTION, -d}, {OPER_MAKERING, d}})
+        {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " operation " +
+                         std::to_string(run.first) + " factor " + std::to_string(run.second));
+            auto once = [&](const PolygonSet& set)
+            {
+                std::string error;
+                EXPECT_TRUE(
+                    vosta::AddPolygonSet(*engine, set, GROUP_A, vosta::FillRule::Winding, &error))
+                    << error;
+                engine->ConfigureCorrectionFactor(run.second);
+                EXPECT_TRUE(engine->ExecuteOperation(run.first));
+                return vosta::ReadResults(*engine);
+            };
+            const PolygonSet all = once(input);
+            PolygonSet alone;
+            for (const Polygon& polygon : input)
+            {
+                for (const Polygon& piece : once({polygon}))
+                {
+                    EXPECT_EQ(vvalid::Problem({piece}), "") << vosta::WriteWkt({piece});
+                    alone.push_back(piece);
+                }
+            }
+            ASSERT_EQ(all.size(), alone.size());
+            std::vector<bool> taken(all.size(), false);
+            for (const Polygon& piece : alone)
+            {
+                // The result polygon of the same place and size.
+                std::size_t best = all.size();
+                double bestScore = 0.0;
+                for (std::size_t i = 0; i < all.size(); ++i)
+                {
+                    const PointD a = MeanPoint(all[i]);
+                    const PointD b = MeanPoint(piece);
+                    const double score =
+                        std::hypot(a.x - b.x, a.y - b.y) +
+                        std::fabs(vosta::PolygonArea(all[i]) - vosta::PolygonArea(piece));
+                    if (!taken[i] && (best == all.size() || score < bestScore))
+                    {
+                        best = i;
+                        bestScore = score;
+                    }
+                }
+                ASSERT_LT(best, all.size());
+                taken[best] = true;
+                EXPECT_LE(vvalid::DifferenceArea({all[best]}, {piece}),
+                          ROUNDING_PER_LENGTH * vvalid::Perimeter({piece}))
+                    << vosta::WriteWkt({all[best]}) << "\n"
+                    << vosta::WriteWkt({piece});
+            }
+        }
+    }
+}
+
 }  // namespace

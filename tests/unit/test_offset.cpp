@@ -574,6 +574,36 @@ TEST_F(OffsetTest, CorrectionShrinksTheTestSquares)
          "Create rings", "Add/Substract rings", "Bool_Engine::m_MARGE = 0.100000"});
 }
 
+// Polygons whose offsets cannot meet share one preparation: the progress texts of the offset and
+// the restore of the snapping distance come once, after the extraction of each polygon.
+class FarApartTest : public OffsetTest, public ::testing::WithParamInterface<Operation>
+{
+};
+
+TEST_P(FarApartTest, PolygonsShareOnePreparation)
+{
+    AddPolygon(GROUP_A, {{100, 100}, {-100, 100}, {-100, -100}, {100, -100}});
+    AddPolygon(GROUP_A, {{1100, 100}, {900, 100}, {900, -100}, {1100, -100}});
+    AddPolygon(GROUP_B, {{100, 1100}, {-100, 1100}, {-100, 900}, {100, 900}});
+    engine->ConfigureCorrectionFactor(20.0);
+    ASSERT_TRUE(engine->ExecuteOperation(GetParam()));
+    EXPECT_EQ(ReadRaw().size(), 3u);
+    const std::vector<std::string> log = LogLines();
+    EXPECT_EQ(Count(log, "Extract simple graphs"), 3);
+    EXPECT_EQ(Count(log, "Create rings"), 1);
+    ExpectInOrder(log, {"Extract simple graphs", "Extract simple graphs", "Extract simple graphs",
+                        "Create rings", "Finished prepare graph"});
+    if (GetParam() == OPER_CORRECTION)
+    {
+        // The correction restores the snapping distance it changed once, at the end.
+        EXPECT_EQ(Count(log, "Bool_Engine::m_MARGE = 0.100000"), 2);
+        EXPECT_EQ(log.back(), "Bool_Engine::m_MARGE = 0.100000");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CorrectionAndRings, FarApartTest,
+                         ::testing::Values(OPER_CORRECTION, OPER_MAKERING));
+
 TEST_F(OffsetTest, RingsAroundTheTestSquares)
 {
     AddTestSquares();
