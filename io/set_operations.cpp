@@ -205,7 +205,13 @@ PolygonSet RunOnUnited(Operation operation, double factor, const EngineSettings&
         Run(s, operation, factor, input, none, FillRule::Winding, options, options.log);
     if (uniteResult && result.size() > 1)
     {
-        result = Run(s, OPER_OR, 0.0, result, none, FillRule::Winding, options, false);
+        // The first union cuts edges where polygons cross and rounds the cuts to the grid, so
+        // the pieces of one edge are offset along lines up to |distance| / (piece length) grid
+        // points apart: the slivers between them close at the snapping distance the engine's
+        // offset takes, a billionth of the distance, far below the arc deviation.
+        EngineSettings unite = s;
+        unite.snap = std::max(s.snap, std::fabs(factor) * 1e-9);
+        result = Run(unite, OPER_OR, 0.0, result, none, FillRule::Winding, options, false);
     }
     return result;
 }

@@ -1,16 +1,21 @@
 // The tool's buffer of paths against Boost.Geometry: `vosta buffer D FILE` on LINESTRING and
 // MULTILINESTRING files, with each --cap, writes valid polygons whose region matches the
 // linestring buffer within the arc deviation (1% of the distance by default) along the outline;
-// refused inputs exit with a message.
+// refused inputs exit with a message. Polygons grown and ringed through the tool (united first,
+// offset, united again) are valid with no spike, checked by Boost.Geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
 #include <boost/geometry/geometries/multi_linestring.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,6 +204,98 @@ TEST_F(ToolBufferRefusal, ExitsWithAMessage)
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty());
+    }
+}
+
+// ---- polygons grown and ringed through the tool -------------------------------------------------
+
+struct ToolOffsetCase
+{
+    std::string rule;
+    std::string operation;
+    std::string distance;
+    std::string wkt;
+};
+
+std::string Describe(const ToolOffsetCase& c)
+{
+    return "--fill-rule " + c.rule + " " + c.operation + " " + c.distance + " " + c.wkt;
+}
+
+// Empty when the tool's output is a valid multi-polygon without spikes; otherwise the reason.
+std::string OutputProblem(const std::string& out)
+{
+    std::string text = out;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    {
+        text.pop_back();
+    }
+    BMulti got;
+    bg::read_wkt(text, got);
+    std::ostringstream why;
+    bg::failing_reason_policy<true, false> visitor(why);  // duplicate points allowed, spikes not
+    return bg::is_valid(got, visitor, bg::default_strategy()) ? std::string() : why.str();
+}
+
+// Self-crossing polygons whose lobes the first union cuts apart: the pieces of one edge are
+// offset separately and their outlines must still merge into one clean outline.
+std::vector<ToolOffsetCase> OffsetCases()
+{
+    std::vector<ToolOffsetCase> cases = {
+        // Two vertices 15 grid points apart that folded back on each other.
+        {"evenodd", "grow", "0.01025",
+         "POLYGON((0.007 0.008,0.016 0,0 0.014,0.01 0.002,0.005 0,0 0,0.007 0.008))"},
+        {"evenodd", "grow", "0.86393",
+         "POLYGON((0.3 0.1,0 1,0.2 0.5,0.4 0.5,0.1 0.3,0.1 0.5,0.9 0.6,0.3 0.1))"},
+    };
+    std::mt19937 rng(16);
+    const char* rules[] = {"evenodd", "winding"};
+    const char* operations[] = {"grow", "ring", "shrink"};
+    const double scales[] = {0.02, 1.0, 300.0};
+    const char* scaleText = std::getenv("VOSTA_ORACLE_SCALE");
+    const int count = 40 * (scaleText != nullptr ? std::max(1, std::atoi(scaleText)) : 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const double scale = scales[i % 3];
+        std::uniform_real_distribution<double> place(0.0, scale);
+        std::uniform_int_distribution<int> vertices(4, 9);
+        std::uniform_real_distribution<double> fraction(0.02, 1.0);
+        // Vertices on a grid of a thousandth of the scale, as in a file of a few decimals.
+        auto snap = [scale](double v) { return std::round(v / scale * 1000.0) * scale / 1000.0; };
+        std::ostringstream wkt;
+        wkt.precision(12);
+        wkt << "POLYGON((";
+        const int n = vertices(rng);
+        std::string first;
+        for (int k = 0; k < n; ++k)
+        {
+            std::ostringstream point;
+            point.precision(12);
+            point << snap(place(rng)) << " " << snap(place(rng));
+            first = k == 0 ? point.str() : first;
+            wkt << point.str() << ",";
+        }
+        wkt << first << "))";
+        std::ostringstream distance;
+        distance.precision(6);
+        distance << fraction(rng) * scale;
+        cases.push_back({rules[i % 2], operations[(i / 2) % 3], distance.str(), wkt.str()});
+    }
+    return cases;
+}
+
+class ToolOffset : public ToolBuffer
+{
+};
+
+TEST_F(ToolOffset, GrownAndRingedPolygonsAreValidWithoutSpikes)
+{
+    for (const ToolOffsetCase& c : OffsetCases())
+    {
+        SCOPED_TRACE(Describe(c));
+        const ProgramRun run = Tool({"--fill-rule", c.rule, c.operation, c.distance, c.wkt}, "");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(OutputProblem(run.out), "") << run.out;
     }
 }
 
