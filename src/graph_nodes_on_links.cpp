@@ -54,23 +54,24 @@ struct IndexedLink
     double orientedSlope;  // the slope toward growing x
 };
 
-/// Square cells of one side from the lower left corner of the nodes' box, kept sparse (only cells
-/// that links cross are stored); Col and Row are monotone in x and y, and below 2^31.
+/// Cells of one width and one height from the lower left corner of the nodes' box, kept sparse
+/// (only cells that links cross are stored); Col and Row are monotone in x and y, and below 2^31.
 class Grid
 {
 public:
-    Grid(Coord minX, Coord maxX, Coord minY, Coord maxY, double side)
+    Grid(Coord minX, Coord maxX, Coord minY, Coord maxY, double width, double height)
         : _minX(static_cast<double>(minX)), _minY(static_cast<double>(minY))
     {
-        const double span =
-            std::max(static_cast<double>(maxX) - _minX, static_cast<double>(maxY) - _minY) + 1.0;
-        _side = std::max({side, 1.0, span / kMaxIndex});
+        const double spanX = static_cast<double>(maxX) - _minX + 1.0;
+        const double spanY = static_cast<double>(maxY) - _minY + 1.0;
+        _width = std::max({width, 1.0, spanX / kMaxIndex});
+        _height = std::max({height, 1.0, spanY / kMaxIndex});
     }
-    std::int64_t Col(double x) const { return Index((x - _minX) / _side); }
-    std::int64_t Row(double y) const { return Index((y - _minY) / _side); }
-    double ColLeft(std::int64_t c) const { return _minX + static_cast<double>(c) * _side; }
-    double ColRight(std::int64_t c) const { return _minX + static_cast<double>(c + 1) * _side; }
-    double Side() const { return _side; }
+    std::int64_t Col(double x) const { return Index((x - _minX) / _width); }
+    std::int64_t Row(double y) const { return Index((y - _minY) / _height); }
+    double ColLeft(std::int64_t c) const { return _minX + static_cast<double>(c) * _width; }
+    double ColRight(std::int64_t c) const { return _minX + static_cast<double>(c + 1) * _width; }
+    double Width() const { return _width; }
     static std::uint64_t Key(std::int64_t col, std::int64_t row)
     {
         return static_cast<std::uint64_t>(col) << 32 | static_cast<std::uint64_t>(row);
@@ -84,7 +85,7 @@ private:
             return 0;
         return v >= kMaxIndex ? static_cast<std::int64_t>(kMaxIndex) : static_cast<std::int64_t>(v);
     }
-    double _minX, _minY, _side = 1.0;
+    double _minX, _minY, _width = 1.0, _height = 1.0;
 };
 }  // namespace
 
@@ -142,16 +143,25 @@ bool Graph::PutNodesOnLinks(Coord marge)
     }
 
     // Cells about as large as the links are long: a link crosses a few cells, a cell holds a few
-    double extent = 0.0;
+    // links. Where the links run mostly in one direction (the long sides of nested rectangles,
+    // close above each other), the cells shrink across it in proportion, so that a cell does not
+    // hold all the parallel links of its column. No smaller than the band around a link, so that
+    // the band adds a row at most.
+    double extent = 0.0, extentX = 0.0, extentY = 0.0;
     for (const IndexedLink& l : links)
-        extent += std::max(
-            static_cast<double>(l.xmax) - static_cast<double>(l.xmin),
-            std::abs(l.slope) * (static_cast<double>(l.xmax) - static_cast<double>(l.xmin)));
-    // links. No smaller than the band around a link, so that the band adds a row at most.
+    {
+        const double dx = static_cast<double>(l.xmax) - static_cast<double>(l.xmin);
+        const double dy = std::abs(l.slope) * dx;
+        extent += std::max(dx, dy);
+        extentX += dx;
+        extentY += dy;
+    }
     const double slack = static_cast<double>(marge) + 2.0;
-    const Grid grid(
-        minX, maxX, minY, maxY,
-        std::max(2.0 * slack, links.empty() ? 1.0 : extent / static_cast<double>(links.size())));
+    const double side = links.empty() ? 1.0 : extent / static_cast<double>(links.size());
+    const double width = extentY > extentX ? side * extentX / extentY : side;
+    const double height = extentX > extentY ? side * extentY / extentX : side;
+    const Grid grid(minX, maxX, minY, maxY, std::max(2.0 * slack, width),
+                    std::max(2.0 * slack, height));
 
     // Every (cell, link) pair of a cell the link's band (its y within the slack) enters; in one
     // column the band is taken over a column widened by a little, so that a node that the rounding
@@ -159,7 +169,7 @@ bool Graph::PutNodesOnLinks(Coord marge)
     std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
     entries.reserve(links.size() * 3);
     const std::size_t budget = kCellsPerLink * links.size() + kCellAllowance;
-    const double pad = grid.Side() * 1e-9 + 1.0;
+    const double pad = grid.Width() * 1e-9 + 1.0;
     for (std::size_t i = 0; i < links.size(); ++i)
     {
         const IndexedLink& l = links[i];

@@ -259,4 +259,33 @@ TEST_F(NodePassTest, GridIndexHoldsLongLinksAmongShortOnes)
     EXPECT_EQ(Describe(&graph, made), expected);
 }
 
+// Nested wide rectangles whose long sides lie about the snapping distance above each other
+// (999, 1000 and 1001 apart, some a little sloped): the links run mostly in one direction, so the
+// cells are low and wide, and every corner must still find the sides whose band it lies in. Also
+// turned, as the second node pass sees them, with the long sides upright.
+TEST_F(NodePassTest, GridIndexOfNestedWideRectangles)
+{
+    Shape shape;
+    Coord y = 0;
+    for (Coord i = 0; i < 150; ++i)
+    {
+        const Coord left = i * 37;
+        const Coord right = 4000000 - i * 41;
+        const Coord top = 2000000 - y;
+        shape.rings.push_back({{left, y}, {left, top}, {right, top - i % 4}, {right, y + i % 5}});
+        shape.groups.push_back(i % 2 == 0 ? GROUP_A : GROUP_B);
+        y += 999 + i % 3;
+    }
+    for (bool turned : {false, true})
+    {
+        Graph graph;
+        const std::vector<const Node*> made = Build(&graph, shape);
+        if (turned)
+            graph.Rotate(false);
+        const std::vector<std::string> expected = Expected(&graph, made, engine->InternalMarge());
+        ASSERT_TRUE(graph.PutNodesOnLinks(engine->InternalMarge())) << turned;
+        EXPECT_EQ(Describe(&graph, made), expected) << turned;
+    }
+}
+
 }  // namespace
