@@ -22,7 +22,6 @@ struct Settings
     double distance;
     double deviation;
     bool winding;
-    bool checkValidity;
 };
 
 vosta::PolygonSet Operate(const vosta::PolygonSet& input, Operation op, double factor,
@@ -44,10 +43,6 @@ vosta::PolygonSet Operate(const vosta::PolygonSet& input, Operation op, double f
     if (!engine.ExecuteOperation(op))
         vfuzz::Fail(std::string(name) + " reported an error: " + engine.lastError);
     vosta::PolygonSet result = vosta::ReadResults(engine);
-    // Validity is asked from scale 10 on: on the unit lattice a ring of width 1 is as narrow as
-    // the snapping distance and can cross itself (open: tests/property/oracle_fuzz_findings.cpp).
-    if (!s.checkValidity)
-        return result;
     const std::string whole = op == OPER_OR ? vvalid::Problem(result) : std::string();
     if (!whole.empty())
         vfuzz::Fail(std::string(name) + " is not valid: " + whole);
@@ -68,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double scale = kScales[head % 3];
     Settings s;
     s.winding = (head & 0x80) != 0;
-    s.checkValidity = scale >= 10;
     s.distance = kDistances[(head >> 2) % 6] * scale;
     s.deviation = std::max(1.0, s.distance / (2 + in.Next() % 30));
     vosta::PolygonSet input;

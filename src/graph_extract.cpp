@@ -32,55 +32,6 @@ bool ClosesAtFirstNode(VostaLink* link, VostaLink* firstlink, VostaLink* candida
     return link->CompareTurns(firstlink, candidate) != TURN_RIGHT;
 }
 
-// The hole linking puts both upper ends of a bridge pair on the point straight above the hole,
-// which may lie within one grid unit of an end of the link above; removing the short links there
-// collapses one of the two upper ends into that end and not the other, so the pair would no longer
-// coincide. Puts the upper ends of every such pair back on one point (a move of at most one unit).
-// The two lower ends stay where the hole's top node was, so the pairs are found by them.
-void RejoinBridgeEnds(DL_List<VostaLink>* links)
-{
-    struct Bridge
-    {
-        Coord x;
-        Coord y;
-        bool down;
-        VostaLink* link;
-    };
-    std::vector<Bridge> bridges;
-    {
-        DL_Iter<VostaLink> iter(links);
-        for (iter.tohead(); !iter.hitroot(); iter++)
-        {
-            VostaLink* link = iter.item();
-            if (!link->GetBridge())
-            {
-                continue;
-            }
-            const bool down = link->GetBeginNode()->YCoord() > link->GetEndNode()->YCoord();
-            const Node* lower = down ? link->GetEndNode() : link->GetBeginNode();
-            bridges.push_back({lower->XCoord(), lower->YCoord(), down, link});
-        }
-    }
-    std::sort(bridges.begin(), bridges.end(),
-              [](const Bridge& a, const Bridge& b)
-              { return a.x != b.x ? a.x < b.x : (a.y != b.y ? a.y < b.y : a.down > b.down); });
-    for (std::size_t i = 0; i + 1 < bridges.size(); ++i)
-    {
-        const Bridge& down = bridges[i];
-        const Bridge& up = bridges[i + 1];
-        if (!down.down || up.down || down.x != up.x || down.y != up.y)
-        {
-            continue;
-        }
-        Node* top = down.link->GetBeginNode();
-        Node* other = up.link->GetEndNode();
-        if (top != other && top->CloseTo(*other, 1))
-        {
-            *other = static_cast<const LPoint&>(*top);
-        }
-    }
-}
-
 }  // namespace
 
 // The whole boolean operation on a prepared graph; result contours are appended to result.
@@ -113,8 +64,11 @@ void Graph::PerformOperation(int op, GraphList* result)
 
     if (BeamPass(LINK_HOLES) != 0)
     {
-        RemoveZeroLengthLinks(1);
-        RejoinBridgeEnds(_links);
+        // A bridge splits the link above its hole at the point straight above the hole's top:
+        // a piece of length zero goes (its nodes lie on one point). Shorter pieces stay: removing
+        // every link up to a unit long would also collapse a link of two units cut in two, and
+        // move its end onto the bridge, away from the contours it meets.
+        RemoveZeroLengthLinks(0);
         EngineInfo("extract simples last");
         CollectAllContours(op, false);
     }
