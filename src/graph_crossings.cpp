@@ -300,6 +300,52 @@ int Graph::BeamPass(BeamPassType type)
     return SweepBeam(type);
 }
 
+namespace
+{
+// Visits the nodes of the sorted links in order: each node's links are taken in (TakeIn), then
+// the beam moves to the next node and lets go of the links that end there (MoveTo). The last
+// node's links have all been taken in from their other ends, so it gets only MoveTo.
+template <class Beam>
+int SweepNodes(DL_Iter<VostaLink>& iter, Beam& beam)
+{
+    int count = 0;
+    iter.tohead();
+    while (!iter.attail())
+    {
+        Node* node = iter.item()->GetBeginNode();
+        if (beam.TakeIn(node, &iter))
+            ++count;
+        do
+        {
+            iter++;
+        } while (!iter.hitroot() && iter.item()->GetBeginNode() == node);
+        if (iter.hitroot())
+            break;
+        if (beam.MoveTo(iter.item()->GetBeginNode(), &iter))
+            ++count;
+    }
+    return count;
+}
+
+// The crossing passes on the beam of whole-beam steps, through the shared sweep steps.
+class CrossingBeam
+{
+public:
+    explicit CrossingBeam(BeamPassType type) : _type(type) {}
+
+    bool TakeIn(Node*, DL_Iter<VostaLink>* iter) { return _beam.InsertNodeLinks(_type, iter); }
+    bool MoveTo(Node* node, DL_Iter<VostaLink>* iter)
+    {
+        _beam.SetSameX(_beam._low, node);
+        return _beam.MoveToNode(_type, iter);
+    }
+
+private:
+    BeamPassType _type;
+    ScanBeam _beam;
+};
+}  // namespace
+
 // One sweep of the scan beam over the graph, visiting the nodes by x ascending and, at equal x, by
 // y descending. Returns the number of sweep steps that reported work.
 int Graph::SweepBeam(BeamPassType type)
@@ -307,31 +353,33 @@ int Graph::SweepBeam(BeamPassType type)
     if (_links->empty())
         return 0;
 
-    int count = 0;
     DL_Iter<VostaLink> iter(_links);
     iter.keysort(LeftToRightKey);
     // The beam uses bin to know which links it has taken in.
     iter.applymember(&VostaLink::ClearBin);
 
-    // Declared after the iterator, so that the beam goes first also when a step throws.
-    std::unique_ptr<ScanBeam> beam(new ScanBeam());
-    iter.tohead();
-    while (!iter.attail())
+    // Each beam is declared after the iterator, so that it goes first also when a step throws.
+    switch (type)
     {
-        Node* node = iter.item()->GetBeginNode();
-        if (beam->InsertNodeLinks(type, &iter))
-            ++count;
-
-        do
+        case SET_GROUP_FLAGS:
         {
-            iter++;
-        } while (!iter.hitroot() && iter.item()->GetBeginNode() == node);
-        if (iter.hitroot())
+            SideFlagBeam beam;
+            return SweepNodes(iter, beam);
+        }
+        case SET_WINDING:
+        {
+            WindingBeam beam;
+            return SweepNodes(iter, beam);
+        }
+        case LINK_HOLES:
+        {
+            HoleBeam beam;
+            return SweepNodes(iter, beam);
+        }
+        case NODE_ON_LINK:
+        case LINK_INTERSECT:
             break;
-
-        beam->SetSameX(node, iter.item()->GetBeginNode());
-        if (beam->MoveToNode(type, &iter))
-            ++count;
     }
-    return count;
+    CrossingBeam beam(type);
+    return SweepNodes(iter, beam);
 }

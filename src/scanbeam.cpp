@@ -221,6 +221,8 @@ void OrientedDirection(BeamRecord* r, WideCoord& dx, WideCoord& dy)
     }
 }
 
+}  // namespace
+
 // The sign of OrientedSlope(a) - OrientedSlope(b), computed exactly: slopes that differ by less
 // than a double can tell apart (long links far from the origin) still order.
 int CompareOrientedSlopes(BeamRecord* a, BeamRecord* b)
@@ -238,6 +240,32 @@ int CompareOrientedSlopes(BeamRecord* a, BeamRecord* b)
     const WideCoord d = ay * bx - by * ax;  // both dx > 0
     return d > 0 ? 1 : (d < 0 ? -1 : 0);
 }
+
+// (y(point.x) - point.y) * dx for the link's line, with dx > 0 from its left to its right end:
+// differences of safe coordinates and their products fit in 128 bits.
+int SideOfPoint(BeamRecord* rec, const LPoint* point)
+{
+    const Node* b = rec->BeginNode();
+    const Node* e = rec->EndNode();
+    const Coord px = point->XCoord();
+    const Coord py = point->YCoord();
+    if (b->XCoord() == e->XCoord())
+    {
+        const Coord lo = b->YCoord() < e->YCoord() ? b->YCoord() : e->YCoord();
+        const Coord hi = b->YCoord() < e->YCoord() ? e->YCoord() : b->YCoord();
+        return py < lo ? 1 : (py > hi ? -1 : 0);
+    }
+    const Node* l = b->XCoord() < e->XCoord() ? b : e;
+    const Node* r = l == b ? e : b;
+    const WideCoord dx = static_cast<WideCoord>(r->XCoord()) - l->XCoord();
+    const WideCoord v = (static_cast<WideCoord>(l->YCoord()) - py) * dx +
+                        (static_cast<WideCoord>(r->YCoord()) - l->YCoord()) *
+                            (static_cast<WideCoord>(px) - l->XCoord());
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+namespace
+{
 
 // Orders by _ysp, then by oriented slope, the steeper first when steeper_above (-1, 0, 1).
 int CompareAtSweepLine(BeamRecord* a, BeamRecord* b, bool steeper_above)

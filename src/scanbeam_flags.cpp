@@ -3,6 +3,7 @@
 
 #include "engine.h"
 #include "link.h"
+#include "node.h"
 
 namespace
 {
@@ -93,38 +94,125 @@ bool BeamRecord::Calc_Set_Left_Right(BeamRecord* above)
     return result;
 }
 
+namespace
+{
+// The winding flags of one graph's links, evaluated from the top of the beam down: each nest
+// starts at the topmost link met while the count is 0.
+class WindingNest
+{
+public:
+    explicit WindingNest(int graphid) : _graphid(graphid) {}
+
+    void Visit(BeamRecord* rec)
+    {
+        VostaLink* link = rec->GetLink();
+        if (link->GetGraphNum() != _graphid)
+            return;
+        if (_count == 0)
+        {
+            _reference = rec->Direction();
+            link->SetWinding(1);
+            _count = 1;
+        }
+        else if (rec->Direction() == _reference)
+        {
+            ++_count;
+            link->SetWinding(1);
+        }
+        else
+        {
+            --_count;
+            link->SetWinding(0);
+        }
+    }
+
+private:
+    int _graphid;
+    int _count = 0;
+    int _reference = GO_LEFT;
+};
+
+// A link whose ends lie on one point has no line; it can get no record and bounds no area.
+bool IsPoint(const VostaLink* link)
+{
+    return link->GetBeginNode() == link->GetEndNode() ||
+           (link->GetBeginNode()->XCoord() == link->GetEndNode()->XCoord() &&
+            link->GetBeginNode()->YCoord() == link->GetEndNode()->YCoord());
+}
+}  // namespace
+
 // Re-evaluates, from the top down to the record at _BI, the winding flags of the links of one
-// graph: each nest starts at the topmost link met while the count is 0.
+// graph.
 void ScanBeam::SetWindingFlags(int graphid)
 {
-    int count = 0;
-    int reference = GO_LEFT;
+    WindingNest nest(graphid);
     BeamRecord* current = _BI.hitroot() ? nullptr : _BI.item();
     DL_Iter<BeamRecord> it(this);
     for (it.tohead(); !it.hitroot(); it++)
     {
-        BeamRecord* rec = it.item();
-        VostaLink* link = rec->GetLink();
-        if (link->GetGraphNum() == graphid)
-        {
-            if (count == 0)
-            {
-                reference = rec->Direction();
-                link->SetWinding(1);
-                count = 1;
-            }
-            else if (rec->Direction() == reference)
-            {
-                ++count;
-                link->SetWinding(1);
-            }
-            else
-            {
-                --count;
-                link->SetWinding(0);
-            }
-        }
-        if (rec == current)
+        nest.Visit(it.item());
+        if (it.item() == current)
             break;
     }
+}
+
+// ---- The side-flag pass ----------------------------------------------------------------------
+
+// Takes in the links of node, steepest first; each record gets its flags from the one above it,
+// and a record whose link folds into the one above is not kept.
+bool SideFlagBeam::TakeIn(Node* node, DL_Iter<VostaLink>*)
+{
+    for (VostaLink* link = node->SteepestLink(false); link != nullptr;
+         link = node->SteepestLink(false))
+    {
+        if (!IsPoint(link))
+        {
+            BeamRecord* rec = NewRecord(link, node, true);
+            const BeamSequence::Pos place = PlaceOf(rec, node);
+            if (rec->Calc_Set_Left_Right(_beam.Above(place)))
+                delete rec;
+            else
+                Insert(place, rec);
+        }
+        link->SetBinOn();
+    }
+    return false;
+}
+
+bool SideFlagBeam::MoveTo(Node* node, DL_Iter<VostaLink>*)
+{
+    LetGo(node, [](BeamRecord*, BeamRecord*) {});
+    return false;
+}
+
+// ---- The winding pass ------------------------------------------------------------------------
+
+// Takes in the links of node, steepest first; each record re-evaluates its graph's winding flags
+// from the top of the beam down to itself.
+bool WindingBeam::TakeIn(Node* node, DL_Iter<VostaLink>*)
+{
+    for (VostaLink* link = node->SteepestLink(false); link != nullptr;
+         link = node->SteepestLink(false))
+    {
+        if (!IsPoint(link))
+        {
+            BeamRecord* rec = NewRecord(link, node, true);
+            Insert(PlaceOf(rec, node), rec);
+            WindingNest nest(link->GetGraphNum());
+            for (BeamSequence::Pos p = _beam.Head(); !_beam.AtEnd(p); p = _beam.Next(p))
+            {
+                nest.Visit(_beam.At(p));
+                if (_beam.At(p) == rec)
+                    break;
+            }
+        }
+        link->SetBinOn();
+    }
+    return false;
+}
+
+bool WindingBeam::MoveTo(Node* node, DL_Iter<VostaLink>*)
+{
+    LetGo(node, [](BeamRecord*, BeamRecord*) {});
+    return false;
 }

@@ -143,6 +143,18 @@ void BuildBridgeToNode(Node* above, Node* hole, DL_Iter<VostaLink>* iter)
 bool ScanBeam::LinkHoles(bool insertion, DL_Iter<VostaLink>* iter)
 {
     BeamRecord* rec = _BI.item();
+    BeamRecord* above = nullptr;
+    if (rec != frontitem())
+    {
+        _BI--;
+        above = _BI.item();
+        _BI++;
+    }
+    return LinkHolesAt(rec, above, insertion, iter);
+}
+
+bool LinkHolesAt(BeamRecord* rec, BeamRecord* above, bool insertion, DL_Iter<VostaLink>* iter)
+{
     VostaLink* link = rec->GetLink();
 
     if (!rec->NoCrossings())
@@ -156,9 +168,9 @@ bool ScanBeam::LinkHoles(bool insertion, DL_Iter<VostaLink>* iter)
         }
     }
 
-    if (link->GetHoleStart() && rec != frontitem())
+    if (link->GetHoleStart() && above != nullptr)
     {
-        assert(_BI.item()->Direction() == GO_LEFT && "_BI.item()->Direction()==GO_LEFT");
+        assert(rec->Direction() == GO_LEFT && "_BI.item()->Direction()==GO_LEFT");
         Node* hole = nullptr;
         if (insertion)
         {
@@ -176,21 +188,62 @@ bool ScanBeam::LinkHoles(bool insertion, DL_Iter<VostaLink>* iter)
         // Vertical links have no record, and the links that end at this x above the hole have
         // been let go already: when one of their nodes lies below the record above, the bridge
         // must end there, or it would run through them.
-        _BI--;
-        BeamRecord* over = _BI.item();
-        Node* above = VisitedNodeAbove(hole, iter);
-        if (above != nullptr && above->YCoord() < ExactYAt(over->GetLink(), hole->XCoord()))
+        Node* node = VisitedNodeAbove(hole, iter);
+        if (node != nullptr && node->YCoord() < ExactYAt(above->GetLink(), hole->XCoord()))
         {
-            _BI++;
-            BuildBridgeToNode(above, hole, iter);
+            BuildBridgeToNode(node, hole, iter);
         }
         else
         {
-            over->InsertCrossing(hole);
-            _BI++;
+            above->InsertCrossing(hole);
         }
         link->SetHoleStart(0);
         return true;
     }
     return false;
+}
+
+// ---- The hole-linking pass -------------------------------------------------------------------
+
+namespace
+{
+bool IsVerticalOrPoint(const VostaLink* link)
+{
+    return link->GetBeginNode() == link->GetEndNode() ||
+           link->GetBeginNode()->XCoord() == link->GetEndNode()->XCoord();
+}
+}  // namespace
+
+// Takes in the links of node, steepest first, each among the records that start at its place by
+// its slope (other copies of the node may have been taken in just before); vertical links get no
+// record.
+bool HoleBeam::TakeIn(Node* node, DL_Iter<VostaLink>* iter)
+{
+    bool result = false;
+    for (VostaLink* link = node->SteepestLink(false); link != nullptr;
+         link = node->SteepestLink(false))
+    {
+        if (!IsVerticalOrPoint(link))
+        {
+            BeamRecord* rec = NewRecord(link, node, false);
+            const BeamSequence::Pos p = Insert(PlaceOf(rec, node), rec);
+            if (LinkHolesAt(rec, _beam.Above(p), true, iter))
+                result = true;
+        }
+        link->SetBinOn();
+    }
+    return result;
+}
+
+// Lets go of the records whose right end lies at node's place, bridging the holes handed to each.
+bool HoleBeam::MoveTo(Node* node, DL_Iter<VostaLink>* iter)
+{
+    bool result = false;
+    LetGo(node,
+          [&result, iter](BeamRecord* rec, BeamRecord* above)
+          {
+              if (LinkHolesAt(rec, above, false, iter))
+                  result = true;
+          });
+    return result;
 }
