@@ -656,6 +656,29 @@ TEST_F(LinkHolesTest, WithoutHolestartNothingChanges)
     EXPECT_TRUE(Bridges().empty());
 }
 
+// A row of holes under one contour side, far more than one chunk of the beam holds: each is
+// handed to the record directly above it (the outer top side, or the bottom side of nothing else)
+// and bridged at its own x, and the contour stays one directed cycle.
+TEST_F(LinkHolesTest, WideRowOfHolesIsBridgedHoleByHole)
+{
+    const int holes = 600;
+    std::vector<VostaLink*> outer = Rect(0, 0, 100 * (holes + 1), 100000, true);
+    for (int i = 0; i < holes; ++i)
+    {
+        const Coord x0 = 100 * (i + 1) - 30;
+        const Coord top = 80000 - (i % 7) * 1000;  // uneven heights
+        const Coord bottom = 10000 + (i % 5) * 1000;
+        Hole({{x0 + 60, top}, {x0, top}, {x0, bottom}, {x0 + 60, bottom}});
+    }
+    EXPECT_EQ(graph->BeamPass(LINK_HOLES), holes);
+
+    std::vector<VostaLink*> bridges = Bridges();
+    ASSERT_EQ(bridges.size(), 2u * holes);
+    for (VostaLink* bridge : bridges)
+        EXPECT_EQ(bridge->UpperEnd()->YCoord(), 100000);
+    EXPECT_TRUE(IsOneDirectedCycle(outer[0], 4 + 7 * holes));
+}
+
 // ---- a beam out of order ---------------------------------------------------------------------
 
 // A hand-made beam at node N = (50000, 50000): records of links that end at N, and records of
@@ -808,6 +831,42 @@ TEST_P(NestedSquaresTest, InnerAreaFollowsTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, NestedSquaresTest, ::testing::Bool());
+
+// Hundreds of nested rings (a beam of far more records than one chunk of it holds), all
+// clockwise, as squares (horizontal and vertical links) or diamonds (sloped links): ring i from the
+// outside has i rings around it, so its outer side has the count i and its inner side i + 1.
+class WideBeamFlagsTest : public SweepTest,
+                          public ::testing::WithParamInterface<std::tuple<bool, bool>>
+{
+};
+
+TEST_P(WideBeamFlagsTest, NestedRingsCountInward)
+{
+    const bool diamonds = std::get<0>(GetParam());
+    const bool winding = std::get<1>(GetParam());
+    const int rings = 700;
+    for (int i = 0; i < rings; ++i)
+    {
+        const Coord r = 100 * (rings - i);
+        if (diamonds)
+            Polygon({{-r, 0}, {0, r}, {r, 0}, {0, -r}}, GROUP_A, i + 1);
+        else
+            Rect(-r, -r, r, r, true, GROUP_A, i + 1);
+    }
+    SetFlags(graph, winding);
+    for (VostaLink* link : LinksOf(graph))
+    {
+        const int i = link->GetGraphNum() - 1;
+        auto inside = [&](int count) { return winding ? count > 0 : count % 2 == 1; };
+        // Clockwise: the inner side is on the right.
+        EXPECT_EQ(link->GetLeftA(), inside(i)) << "ring " << i;
+        EXPECT_EQ(link->GetRightA(), inside(i + 1)) << "ring " << i;
+        EXPECT_FALSE(link->GetLeftB() || link->GetRightB());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WideBeamFlagsTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 // ---- property: side flags against a point test ---------------------------------------------
 
