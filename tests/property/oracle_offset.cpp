@@ -514,8 +514,9 @@ PointD MeanPoint(const Polygon& polygon)
 }
 
 // Polygons in clusters far apart, some clusters of one and some of several close or overlapping
-// polygons: the offset of the whole set is, polygon for polygon, what each input polygon gives
-// alone (the lone ones are done in one preparation, the others one by one).
+// polygons (convex, stars, a frame with a hole): the offset of the whole set is, polygon for
+// polygon, what each input polygon gives alone (the lone ones are done in one preparation, the
+// others one by one).
 TEST_F(OffsetOracle, ScatteredPolygonsGiveWhatEachGivesAlone)
 {
     engine->ConfigureRoundFactor(1.0);
@@ -536,9 +537,20 @@ TEST_F(OffsetOracle, ScatteredPolygonsGiveWhatEachGivesAlone)
             const int m = members(rng);
             for (int j = 0; j < m; ++j)
             {
+                const double x = std::round(cx + near(rng));
+                const double y = std::round(cy + near(rng));
+                if (j == 2)
+                {
+                    // A frame: a square with a square hole.
+                    Polygon frame =
+                        Moved({{-150, -150}, {-150, 150}, {150, 150}, {150, -150}}, x, y);
+                    frame.holes.push_back(
+                        Moved({{-90, -90}, {90, -90}, {90, 90}, {-90, 90}}, x, y).outer);
+                    input.push_back(frame);
+                    continue;
+                }
                 const Ring ring = j % 2 ? StarShape(rng) : RandomConvex(rng);
-                input.push_back(
-                    Moved(ring, std::round(cx + near(rng)), std::round(cy + near(rng))));
+                input.push_back(Moved(ring, x, y));
             }
         }
         const double d = std::round(distance(rng) * 100.0) / 100.0;
