@@ -109,10 +109,15 @@ std::vector<bool> LoneGraphs(GraphList* list, double reach)
               [&boxes](std::size_t a, std::size_t b) { return boxes[a].xmin < boxes[b].xmin; });
     // An empty graph gives nothing and meets nothing.
     std::vector<bool> lone(boxes.size(), true);
+    // Every pair of lone graphs must have been compared. A graph whose box spans the x of more
+    // others than the bound is done on its own instead (as all were before), which keeps the
+    // test within that bound per graph, also for polygons stacked in a column.
+    const std::size_t bound = 256;
     for (std::size_t i = 0; i < order.size(); ++i)
     {
         const Box& a = boxes[order[i]];
-        for (std::size_t j = i + 1; j < order.size() && boxes[order[j]].xmin <= a.xmax; ++j)
+        std::size_t j = i + 1;
+        for (; j < order.size() && j - i <= bound && boxes[order[j]].xmin <= a.xmax; ++j)
         {
             const Box& b = boxes[order[j]];
             if (!a.empty && !b.empty && b.ymin <= a.ymax && a.ymin <= b.ymax)
@@ -120,6 +125,10 @@ std::vector<bool> LoneGraphs(GraphList* list, double reach)
                 lone[order[i]] = false;
                 lone[order[j]] = false;
             }
+        }
+        if (j < order.size() && j - i > bound && boxes[order[j]].xmin <= a.xmax)
+        {
+            lone[order[i]] = false;
         }
     }
     return lone;

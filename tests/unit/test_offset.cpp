@@ -604,6 +604,26 @@ TEST_P(FarApartTest, PolygonsShareOnePreparation)
 INSTANTIATE_TEST_SUITE_P(CorrectionAndRings, FarApartTest,
                          ::testing::Values(OPER_CORRECTION, OPER_MAKERING));
 
+// A column of squares whose boxes all share their x: the pairs are compared only up to a bound,
+// and the square at the column's foot must still be found to overlap the one beside it, so the
+// two are grown each on its own as before.
+TEST_F(OffsetTest, SquaresInAColumnBesideAnother)
+{
+    const int count = 300;
+    for (int i = 0; i < count; ++i)
+    {
+        const double x = 0.01 * i;
+        const double y = 1000.0 * i;
+        AddPolygon(
+            GROUP_A,
+            {{x + 100, y + 100}, {x - 100, y + 100}, {x - 100, y - 100}, {x + 100, y - 100}});
+    }
+    AddPolygon(GROUP_A, {{150, 50}, {50, 50}, {50, -50}, {150, -50}});
+    engine->ConfigureCorrectionFactor(20.0);
+    ASSERT_TRUE(engine->ExecuteOperation(OPER_CORRECTION));
+    EXPECT_EQ(ReadRaw().size(), static_cast<std::size_t>(count + 1));
+}
+
 TEST_F(OffsetTest, RingsAroundTheTestSquares)
 {
     AddTestSquares();
