@@ -1,13 +1,14 @@
 // Correction and rings over the whole list: every graph present at the start is replaced by the
-// graphs its correction or its rings give, appended at the end. Graphs whose offsets may meet
-// are done one by one in the order of the list; all others share one preparation, whose
-// results follow.
+// graphs its correction or its rings give, appended at the end in the order of the graphs they
+// came from. Graphs whose offsets may meet are done one by one; all others share one
+// preparation.
 #include "graph_list.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,17 +65,20 @@ double OffsetReach(double distance)
     return a * factor * (1.0 + 1e-9) + 2.0 * snap + 4.0;
 }
 
+// The box of a graph's nodes, grown by the reach of its offset.
+struct Box
+{
+    double xmin, ymin, xmax, ymax;
+    bool empty;
+};
+
 // For each of the list's graphs, in list order: true when its box grown by reach meets no
 // other graph's box grown by reach. Such a graph's offset lies apart from every other's, so
 // the lone graphs can share one preparation and still give each the contours it gives alone.
-std::vector<bool> LoneGraphs(GraphList* list, double reach)
+// The grown boxes go to boxes.
+std::vector<bool> LoneGraphs(GraphList* list, double reach, std::vector<Box>& boxes)
 {
-    struct Box
-    {
-        double xmin, ymin, xmax, ymax;
-        bool empty;
-    };
-    std::vector<Box> boxes;
+    boxes.clear();
     DL_Iter<Graph> it(list);
     for (it.tohead(); !it.hitroot(); it++)
     {
@@ -134,48 +138,150 @@ std::vector<bool> LoneGraphs(GraphList* list, double reach)
     return lone;
 }
 
+// For each point, the index of the lone box that holds it, or -1. The lone boxes lie apart from
+// each other, so those that span one x are ordered in y without overlap: one sweep over x with
+// the spanning boxes by their lower edge answers all points.
+std::vector<long> LoneBoxOf(const std::vector<Box>& boxes, const std::vector<bool>& lone,
+                            const std::vector<LPoint>& points)
+{
+    struct Event
+    {
+        double x;
+        int kind;  // 0 a box begins, 1 a point, 2 a box ends: the boxes are closed
+        std::size_t index;
+    };
+    std::vector<Event> events;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+    {
+        if (lone[i] && !boxes[i].empty)
+        {
+            events.push_back({boxes[i].xmin, 0, i});
+            events.push_back({boxes[i].xmax, 2, i});
+        }
+    }
+    for (std::size_t j = 0; j < points.size(); ++j)
+    {
+        events.push_back({static_cast<double>(points[j].XCoord()), 1, j});
+    }
+    std::sort(events.begin(), events.end(),
+              [](const Event& a, const Event& b)
+              { return a.x < b.x || (a.x == b.x && a.kind < b.kind); });
+    std::vector<long> found(points.size(), -1);
+    std::map<double, std::size_t> spanning;  // lower edge -> box
+    for (const Event& e : events)
+    {
+        if (e.kind == 0)
+        {
+            spanning[boxes[e.index].ymin] = e.index;
+        }
+        else if (e.kind == 2)
+        {
+            spanning.erase(boxes[e.index].ymin);
+        }
+        else
+        {
+            const double y = static_cast<double>(points[e.index].YCoord());
+            auto above = spanning.upper_bound(y);
+            if (above != spanning.begin())
+            {
+                --above;
+                if (boxes[above->second].ymax >= y)
+                {
+                    found[e.index] = static_cast<long>(above->second);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// The replacements of each graph, put into the list in the order of the graphs they came from,
+// also when an error leaves the operation: graphs already replaced stay replaced.
+class Replacements
+{
+public:
+    Replacements(DL_Iter<Graph>& it, std::size_t n) : _it(it), _made(n + 1) {}
+    ~Replacements()
+    {
+        for (std::unique_ptr<GraphList>& made : _made)
+        {
+            while (made && !made->empty())
+            {
+                _it.insend(made->frontitem());
+                made->removehead();
+            }
+        }
+    }
+    Replacements(const Replacements&) = delete;
+    Replacements& operator=(const Replacements&) = delete;
+
+    /// The list for the replacements of graph i; index n takes what belongs to none.
+    GraphList* Of(std::size_t i)
+    {
+        if (!_made[i])
+        {
+            _made[i].reset(new GraphList());
+        }
+        return _made[i].get();
+    }
+
+private:
+    DL_Iter<Graph>& _it;
+    std::vector<std::unique_ptr<GraphList>> _made;
+};
+
 // Replaces the n graphs from the head of list: a graph whose offset meets another's by what
 // alone makes of it, one after the other; the contours that extract takes from the lone graphs
-// by what together makes of them all in one go, appended after the others.
+// by what together makes of them all in one go. Each result of the lone graphs lies in the grown
+// box of the graph it came from, which gives it its place: all replacements follow in the order
+// of the graphs they came from.
 template <class Alone, class Extract, class Together>
-void ReplaceGraphs(GraphList* list, const std::vector<bool>& lone, Alone alone, Extract extract,
-                   Together together)
+void ReplaceGraphs(GraphList* list, double reach, Alone alone, Extract extract, Together together)
 {
+    std::vector<Box> boxes;
+    const std::vector<bool> lone = LoneGraphs(list, reach, boxes);
     DL_Iter<Graph> it(list);
-    const int n = list->count();
+    const std::size_t n = static_cast<std::size_t>(list->count());
     std::vector<std::vector<LPoint>> contours;
     bool anyLone = false;
+    Replacements replacements(it, n);
     it.tohead();
-    for (int i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i)
     {
-        std::unique_ptr<GraphList> made(new GraphList());
         Graph* graph = it.item();
-        if (lone[static_cast<std::size_t>(i)])
+        if (lone[i])
         {
             anyLone = true;
             extract(graph, contours);
         }
         else
         {
-            alone(graph, made.get());
+            alone(graph, replacements.Of(i));
         }
         it.remove();
         delete graph;
-        while (!made->empty())
+    }
+    if (!anyLone)
+    {
+        return;
+    }
+    std::unique_ptr<GraphList> made(new GraphList());
+    together(contours, made.get());
+    std::vector<LPoint> points;
+    {
+        DL_Iter<Graph> results(made.get());
+        for (results.tohead(); !results.hitroot(); results++)
         {
-            it.insend(made->frontitem());
-            made->removehead();
+            DL_List<VostaLink>* links = results.item()->GetLinkList();
+            points.push_back(links->empty() ? LPoint(0, 0) : *links->frontitem()->GetBeginNode());
         }
     }
-    if (anyLone)
+    const std::vector<long> source = LoneBoxOf(boxes, lone, points);
+    for (std::size_t j = 0; !made->empty(); ++j)
     {
-        std::unique_ptr<GraphList> made(new GraphList());
-        together(contours, made.get());
-        while (!made->empty())
-        {
-            it.insend(made->frontitem());
-            made->removehead();
-        }
+        const std::size_t to = source[j] < 0 ? n : static_cast<std::size_t>(source[j]);
+        replacements.Of(to)->insend(made->frontitem());
+        made->removehead();
     }
 }
 
@@ -199,7 +305,7 @@ void GraphList::CorrectGraphs()
         return;
     }
     ReplaceGraphs(
-        this, LoneGraphs(this, OffsetReach(d)),
+        this, OffsetReach(d),
         [d](Graph* graph, GraphList* made)
         {
             graph->MakeClockWise();
@@ -244,7 +350,7 @@ void GraphList::MakeRings()
     // A band reaches |d| to both sides of its outline: the shrunk outline of one polygon must
     // not meet another polygon.
     ReplaceGraphs(
-        this, LoneGraphs(this, OffsetReach(d)),
+        this, OffsetReach(d),
         [d, clockwise](Graph* graph, GraphList* made)
         {
             graph->MakeClockWise();

@@ -587,7 +587,22 @@ TEST_P(FarApartTest, PolygonsShareOnePreparation)
     AddPolygon(GROUP_B, {{100, 1100}, {-100, 1100}, {-100, 900}, {100, 900}});
     engine->ConfigureCorrectionFactor(20.0);
     ASSERT_TRUE(engine->ExecuteOperation(GetParam()));
-    EXPECT_EQ(ReadRaw().size(), 3u);
+    // In the order of the graphs they came from: the list holds the last entered first.
+    const auto result = ReadRaw();
+    ASSERT_EQ(result.size(), 3u);
+    const double centres[3][2] = {{0, 1000}, {1000, 0}, {0, 0}};
+    for (int i = 0; i < 3; ++i)
+    {
+        double x = 0.0;
+        double y = 0.0;
+        for (const vosta::PointD& p : result[i])
+        {
+            x += p.x / static_cast<double>(result[i].size());
+            y += p.y / static_cast<double>(result[i].size());
+        }
+        EXPECT_NEAR(x, centres[i][0], 30.0) << i;
+        EXPECT_NEAR(y, centres[i][1], 30.0) << i;
+    }
     const std::vector<std::string> log = LogLines();
     EXPECT_EQ(Count(log, "Extract simple graphs"), 3);
     EXPECT_EQ(Count(log, "Create rings"), 1);
