@@ -178,23 +178,24 @@ inline double SegmentDistance(DPt p, DPt a, DPt b, double* t = nullptr)
 }
 
 /// The same for grid points anywhere in the safe range: the differences, the cross product and
-/// the dot product are exact, and each is rounded once, so the distance is accurate to a few
-/// parts in 10^16 of itself (not of the coordinates).
+/// the dot product are exact, the choice between the ends and the inside of the segment is made on
+/// them exactly (a parameter rounded to a double reads 1 for points tens of units short of the end
+/// of a link 10^17 long), and each distance is rounded once, so it is accurate to a few parts in
+/// 10^16 of itself (not of the coordinates).
 inline double SegmentDistance(Pt p, Pt a, Pt b, double* t = nullptr)
 {
     const Wide dx = Wide(b.x) - a.x, dy = Wide(b.y) - a.y;
     const Wide px = Wide(p.x) - a.x, py = Wide(p.y) - a.y;
-    const double len2 = double(dx) * double(dx) + double(dy) * double(dy);
+    const Wide len2 = dx * dx + dy * dy;
     const Wide dot = px * dx + py * dy;
-    const double u = len2 > 0 ? double(dot) / len2 : 0;
     if (t)
-        *t = u;
-    if (len2 == 0 || u <= 0)
+        *t = len2 > 0 ? double(dot) / double(len2) : 0;
+    if (len2 == 0 || dot <= 0)
         return std::hypot(double(px), double(py));
-    if (u >= 1)
+    if (dot >= len2)
         return std::hypot(double(Wide(p.x) - b.x), double(Wide(p.y) - b.y));
     const Wide cross = dx * py - dy * px;
-    return std::fabs(double(cross)) / std::sqrt(len2);
+    return std::fabs(double(cross)) / std::sqrt(double(len2));
 }
 
 inline DPt ToD(Pt p)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -135,6 +137,95 @@ TEST_F(FarFromOriginTest, YAtXAndSlopeOrderAreExact)
     delete s;
     delete f;
     EXPECT_EQ(steep->GetBeginNode()->SteepestLink(false), steep);
+}
+
+// Property: nodes strung along two nearly parallel chains (their directions differ by a few units
+// over lengths of up to 2 * 10^17), the nodes of the two chains clustered within a few margins of
+// each other at 10^3 to 10^17 from the origin. MergeCloseNodes moves every node it merges onto a
+// node less than the margin away in each coordinate: checked exactly on the end positions of every
+// link before and after, so no node leaves a link it lies on by more than the margin, however
+// closely the links run side by side. The whole crossing calculation on the same chains leaves a
+// planar graph without nodes closer than the margin.
+TEST_F(FarFromOriginTest, PropertyMergeMovesNodesLessThanTheMargeAlongNearlyParallelChains)
+{
+    std::mt19937_64 rng(14);
+    for (const Coord marge : {Coord(1), Coord(3)})
+        for (const Coord a :
+             {Coord(1000), Coord(1000000000), Coord(1000000000000000), Coord(100000000000000000)})
+        {
+            engine->ConfigureMarge(double(marge));
+            std::uniform_int_distribution<Coord> jitter(-2 * marge, 2 * marge);
+            std::uniform_int_distribution<int> count(2, 12);
+            for (int c = 0; c < 150; ++c)
+            {
+                SCOPED_TRACE("margin " + std::to_string(marge) + ", a " + std::to_string(a) +
+                             ", case " + std::to_string(c));
+                // Two chains from (-a, -a) to (a, a), the second a margin above the first, closed
+                // far below and far above; chain nodes at the same steps lie close together.
+                const int steps = count(rng);
+                std::vector<std::vector<LPoint>> rings(2);
+                for (int chain = 0; chain < 2; ++chain)
+                {
+                    for (int i = 0; i <= steps; ++i)
+                    {
+                        const Coord t = -a + (2 * a / steps) * i;
+                        rings[chain].push_back(
+                            {t + jitter(rng), t + jitter(rng) + (chain == 1 ? marge : 0)});
+                    }
+                    rings[chain].push_back({a, chain == 1 ? a + 50 * marge : -a - 50 * marge});
+                }
+
+                for (const bool whole : {false, true})
+                {
+                    Graph graph;
+                    struct Ends
+                    {
+                        VostaLink* link;
+                        LPoint begin, end;
+                    };
+                    std::vector<Ends> before;
+                    for (const std::vector<LPoint>& ring : rings)
+                    {
+                        std::vector<Node*> nodes;
+                        for (const LPoint& p : ring)
+                            nodes.push_back(new Node(p.XCoord(), p.YCoord()));
+                        for (std::size_t i = 0; i < nodes.size(); ++i)
+                        {
+                            VostaLink* link =
+                                graph.AddLink(nodes[i], nodes[(i + 1) % nodes.size()]);
+                            link->SetGroup(&ring == &rings[0] ? GROUP_A : GROUP_B);
+                            before.push_back({link, *nodes[i], *nodes[(i + 1) % nodes.size()]});
+                        }
+                    }
+                    if (whole)
+                    {
+                        graph.CalculateCrossings(marge);
+                        const GraphFault fault =
+                            CheckGraphStructure(&graph, GraphPhase::Crossed, marge);
+                        EXPECT_FALSE(fault.found) << fault.Message();
+                        continue;
+                    }
+                    graph.MergeCloseNodes(marge);
+                    std::set<VostaLink*> alive;
+                    for (VostaLink* link : LinksOf(&graph))
+                        alive.insert(link);
+                    for (const Ends& e : before)
+                    {
+                        if (alive.count(e.link) == 0)
+                            continue;  // both ends merged into one node: the loop is gone
+                        const Node* ends[2] = {e.link->GetBeginNode(), e.link->GetEndNode()};
+                        const LPoint was[2] = {e.begin, e.end};
+                        for (int k = 0; k < 2; ++k)
+                        {
+                            EXPECT_LT(CoordAbs(ends[k]->XCoord() - was[k].XCoord()), marge);
+                            EXPECT_LT(CoordAbs(ends[k]->YCoord() - was[k].YCoord()), marge);
+                        }
+                    }
+                }
+                if (HasFailure())
+                    return;
+            }
+        }
 }
 
 }  // namespace
