@@ -515,8 +515,7 @@ PointD MeanPoint(const Polygon& polygon)
 
 // Polygons in clusters far apart, some clusters of one and some of several close or overlapping
 // polygons (convex, stars, a frame with a hole): the offset of the whole set is, polygon for
-// polygon, what each input polygon gives alone (the lone ones are done in one preparation, the
-// others one by one).
+// polygon, what each input polygon gives alone.
 TEST_F(OffsetOracle, ScatteredPolygonsGiveWhatEachGivesAlone)
 {
     engine->ConfigureRoundFactor(1.0);

@@ -574,20 +574,21 @@ TEST_F(OffsetTest, CorrectionShrinksTheTestSquares)
          "Create rings", "Add/Substract rings", "Bool_Engine::m_MARGE = 0.100000"});
 }
 
-// Polygons whose offsets cannot meet share one preparation: the progress texts of the offset and
-// the restore of the snapping distance come once, after the extraction of each polygon.
+// Every polygon is offset in a preparation of its own (one for all is slower on this engine's
+// preparation), with the progress texts and the restore of the snapping distance each time; the
+// results come in the order of the graphs they came from.
 class FarApartTest : public OffsetTest, public ::testing::WithParamInterface<Operation>
 {
 };
 
-TEST_P(FarApartTest, PolygonsShareOnePreparation)
+TEST_P(FarApartTest, EachPolygonInItsOwnPreparationAndOrder)
 {
     AddPolygon(GROUP_A, {{100, 100}, {-100, 100}, {-100, -100}, {100, -100}});
     AddPolygon(GROUP_A, {{1100, 100}, {900, 100}, {900, -100}, {1100, -100}});
     AddPolygon(GROUP_B, {{100, 1100}, {-100, 1100}, {-100, 900}, {100, 900}});
     engine->ConfigureCorrectionFactor(20.0);
     ASSERT_TRUE(engine->ExecuteOperation(GetParam()));
-    // In the order of the graphs they came from: the list holds the last entered first.
+    // The list holds the last entered first.
     const auto result = ReadRaw();
     ASSERT_EQ(result.size(), 3u);
     const double centres[3][2] = {{0, 1000}, {1000, 0}, {0, 0}};
@@ -604,40 +605,25 @@ TEST_P(FarApartTest, PolygonsShareOnePreparation)
         EXPECT_NEAR(y, centres[i][1], 30.0) << i;
     }
     const std::vector<std::string> log = LogLines();
-    EXPECT_EQ(Count(log, "Extract simple graphs"), 3);
-    EXPECT_EQ(Count(log, "Create rings"), 1);
-    ExpectInOrder(log, {"Extract simple graphs", "Extract simple graphs", "Extract simple graphs",
-                        "Create rings", "Finished prepare graph"});
+    const std::vector<std::string> one = {"Extract simple graphs", "Create rings",
+                                          "Finished prepare graph"};
+    std::vector<std::string> all;
+    for (int i = 0; i < 3; ++i)
+    {
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    ExpectInOrder(log, all);
+    EXPECT_EQ(Count(log, "Create rings"), 3);
     if (GetParam() == OPER_CORRECTION)
     {
-        // The correction restores the snapping distance it changed once, at the end.
-        EXPECT_EQ(Count(log, "Bool_Engine::m_MARGE = 0.100000"), 2);
+        // Set once, restored after each polygon.
+        EXPECT_EQ(Count(log, "Bool_Engine::m_MARGE = 0.100000"), 4);
         EXPECT_EQ(log.back(), "Bool_Engine::m_MARGE = 0.100000");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(CorrectionAndRings, FarApartTest,
                          ::testing::Values(OPER_CORRECTION, OPER_MAKERING));
-
-// A column of squares whose boxes all share their x: the pairs are compared only up to a bound,
-// and the square at the column's foot must still be found to overlap the one beside it, so the
-// two are grown each on its own as before.
-TEST_F(OffsetTest, SquaresInAColumnBesideAnother)
-{
-    const int count = 300;
-    for (int i = 0; i < count; ++i)
-    {
-        const double x = 0.01 * i;
-        const double y = 1000.0 * i;
-        AddPolygon(
-            GROUP_A,
-            {{x + 100, y + 100}, {x - 100, y + 100}, {x - 100, y - 100}, {x + 100, y - 100}});
-    }
-    AddPolygon(GROUP_A, {{150, 50}, {50, 50}, {50, -50}, {150, -50}});
-    engine->ConfigureCorrectionFactor(20.0);
-    ASSERT_TRUE(engine->ExecuteOperation(OPER_CORRECTION));
-    EXPECT_EQ(ReadRaw().size(), static_cast<std::size_t>(count + 1));
-}
 
 TEST_F(OffsetTest, RingsAroundTheTestSquares)
 {
