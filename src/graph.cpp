@@ -229,6 +229,12 @@ std::pair<Coord, Coord> LeftToRightKey(VostaLink* link)
     return {n->XCoord(), -n->YCoord()};
 }
 
+std::pair<Coord, Coord> TurnedLeftToRightKey(VostaLink* link)
+{
+    const Node* n = link->GetBeginNode();
+    return {n->YCoord(), n->XCoord()};
+}
+
 int TopToBottomOrder(VostaLink* a, VostaLink* b)
 {
     const Node* na = a->GetBeginNode();

@@ -81,9 +81,13 @@ public:
     /// One sweep of the scan beam; returns the number of sweep steps that reported work.
     int SweepBeam(BeamPassType type);
     /// The node pass through a grid index of the links: the nodes and splits that the sweep of
-    /// NODE_ON_LINK makes, in the same order. False, having changed nothing, when the index would
-    /// be too large (a few long links across many short ones).
-    bool PutNodesOnLinks(Coord marge);
+    /// NODE_ON_LINK makes, in the same order; with turned, those it makes on the graph turned by
+    /// -90 degrees, without turning a node. False, having changed nothing but the order of the
+    /// links, when the index would be too large (a few long links across many short ones).
+    bool PutNodesOnLinks(Coord marge, bool turned = false);
+    /// The node pass as on the graph turned by -90 degrees: nodes that lie on a link within the
+    /// snapping distance in x are put on it.
+    void TurnedNodePass();
 
     // Boolean operation and extraction (graph_extract.cpp).
     void PerformOperation(int op, GraphList* result);
@@ -182,6 +186,8 @@ GraphFault CheckGraphStructure(Graph* graph, GraphPhase phase, Coord marge = 0);
 int LeftToRightOrder(VostaLink* a, VostaLink* b);
 /// The key of LeftToRightOrder for DL_Iter::keysort: (x, -y) of the beginnode, ascending.
 std::pair<Coord, Coord> LeftToRightKey(VostaLink* link);
+/// LeftToRightKey of the graph turned by -90 degrees: (y, x) of the beginnode, ascending.
+std::pair<Coord, Coord> TurnedLeftToRightKey(VostaLink* link);
 /// beginnode y descending; on equal y, beginnode x ascending.
 int TopToBottomOrder(VostaLink* a, VostaLink* b);
 /// Squared length ascending (128-bit arithmetic).

@@ -66,6 +66,35 @@ std::vector<SegmentKey> Geometry(DL_List<VostaLink>* links)
     return keys;
 }
 
+// Above this many links at one node the search for a pair there costs more than the sort below.
+const int kPairSearchDegree = 16;
+
+/// Whether some link may have a partner of its group and polygon running the other way between
+/// the same two nodes (true also where a node has too many links to look). Most rounds make no
+/// such pair, and looking at each node's few links is far cheaper than sorting all of them.
+bool MayHaveOppositePair(DL_List<VostaLink>* links)
+{
+    DL_Iter<VostaLink> iter(links);
+    for (iter.tohead(); !iter.hitroot(); iter++)
+    {
+        const VostaLink* link = iter.item();
+        Node* begin = link->GetBeginNode();
+        const Node* end = link->GetEndNode();
+        if (begin->LinkCount() > kPairSearchDegree)
+            return true;
+        DL_Iter<VostaLink> at(begin->GetLinkList());
+        for (at.tohead(); !at.hitroot(); at++)
+        {
+            const VostaLink* other = at.item();
+            if (other != link && other->GetBeginNode() == end && other->GetEndNode() == begin &&
+                other->GetGroup() == link->GetGroup() &&
+                other->GetGraphNum() == link->GetGraphNum())
+                return true;
+        }
+    }
+    return false;
+}
+
 /// Deletes the links that cancel each other: of the links of one group and one polygon (graphid)
 /// that join the same two nodes, as many are taken out in each direction as run the other way.
 /// Such a pair adds nothing to any winding number or parity on either side, so the side flags and
@@ -74,6 +103,8 @@ std::vector<SegmentKey> Geometry(DL_List<VostaLink>* links)
 /// Returns whether a link was deleted.
 bool RemoveOppositePairs(DL_List<VostaLink>* links)
 {
+    if (!MayHaveOppositePair(links))
+        return false;
     struct Entry
     {
         const Node* lo;
@@ -183,12 +214,10 @@ void Graph::CalculateCrossings(Coord marge)
         // The node pass measures distances in y only; on the turned graph it measures them in the
         // x of the unturned graph, so nodes on vertical and steep links are found too.
         EngineInfo("Rotate -90");
-        Rotate(false);
         EngineInfo("Node to VostaLink -90");
-        BeamPass(NODE_ON_LINK);
+        TurnedNodePass();
         RemoveOppositePairs(_links);
         EngineInfo("Rotate +90");
-        Rotate(true);
 
         EngineInfo("intersect");
         BeamPass(LINK_INTERSECT);
@@ -289,6 +318,17 @@ void Graph::Rotate(bool plus90)
             node->SetYCoord(s * x);
         }
     }
+}
+
+// The index reads the turned coordinates, so no node moves; only where it cannot be built is the
+// graph turned for the sweep and back (both turns are exact).
+void Graph::TurnedNodePass()
+{
+    if (_links->empty() || PutNodesOnLinks(g_ActiveEngine->InternalMarge(), true))
+        return;
+    Rotate(false);
+    SweepBeam(NODE_ON_LINK);
+    Rotate(true);
 }
 
 int Graph::BeamPass(BeamPassType type)

@@ -30,16 +30,25 @@ namespace
 const std::size_t kCellsPerLink = 64;
 const std::size_t kCellAllowance = 65536;
 
+/// The coordinates the pass works in: the graph's own, or those of the graph turned by -90
+/// degrees, (x, y) -> (y, -x), read without moving a node.
+struct Frame
+{
+    bool turned;
+    Coord X(const Node* n) const { return turned ? n->YCoord() : n->XCoord(); }
+    Coord Y(const Node* n) const { return turned ? -n->XCoord() : n->YCoord(); }
+};
+
 // The node lies less than marge + 1 from the link's exact y at the node's x; the link is not
 // vertical. Differences of safe coordinates and their products fit in 128 bits.
-bool WithinMargeInY(const VostaLink* link, const Node* node, Coord marge)
+bool WithinMargeInY(const Frame& f, const VostaLink* link, const Node* node, Coord marge)
 {
     const Node* b = link->GetBeginNode();
     const Node* e = link->GetEndNode();
-    const WideCoord dx = static_cast<WideCoord>(e->XCoord()) - b->XCoord();
-    const WideCoord dy = static_cast<WideCoord>(e->YCoord()) - b->YCoord();
-    WideCoord off = (static_cast<WideCoord>(node->YCoord()) - b->YCoord()) * dx -
-                    dy * (static_cast<WideCoord>(node->XCoord()) - b->XCoord());
+    const WideCoord dx = static_cast<WideCoord>(f.X(e)) - f.X(b);
+    const WideCoord dy = static_cast<WideCoord>(f.Y(e)) - f.Y(b);
+    WideCoord off = (static_cast<WideCoord>(f.Y(node)) - f.Y(b)) * dx -
+                    dy * (static_cast<WideCoord>(f.X(node)) - f.X(b));
     if (off < 0)
         off = -off;
     return off < (static_cast<WideCoord>(marge) + 1) * (dx < 0 ? -dx : dx);
@@ -91,10 +100,14 @@ private:
 
 // Returns false, having changed nothing, when the grid would be too large for the links; the caller
 // then sweeps.
-bool Graph::PutNodesOnLinks(Coord marge)
+bool Graph::PutNodesOnLinks(Coord marge, bool turned)
 {
+    const Frame f{turned};
     DL_Iter<VostaLink> iter(_links);
-    iter.keysort(LeftToRightKey);
+    if (turned)
+        iter.keysort(TurnedLeftToRightKey);
+    else
+        iter.keysort(LeftToRightKey);
 
     // The sweep visits each node at the first link that begins there. The links of one node are
     // neighbours in the sorted list unless distinct nodes share its position, so a node is new
@@ -104,8 +117,7 @@ bool Graph::PutNodesOnLinks(Coord marge)
     for (iter.tohead(); !iter.hitroot(); iter++)
     {
         Node* node = iter.item()->GetBeginNode();
-        if (!nodes.empty() &&
-            (nodes.back()->XCoord() != node->XCoord() || nodes.back()->YCoord() != node->YCoord()))
+        if (!nodes.empty() && (f.X(nodes.back()) != f.X(node) || f.Y(nodes.back()) != f.Y(node)))
             runStart = nodes.size();
         if (std::find(nodes.begin() + static_cast<std::ptrdiff_t>(runStart), nodes.end(), node) ==
             nodes.end())
@@ -116,30 +128,27 @@ bool Graph::PutNodesOnLinks(Coord marge)
 
     // Only links that are neither vertical nor points get a record in the sweep.
     std::vector<IndexedLink> links;
-    Coord minX = nodes[0]->XCoord(), maxX = minX, minY = nodes[0]->YCoord(), maxY = minY;
+    Coord minX = f.X(nodes[0]), maxX = minX, minY = f.Y(nodes[0]), maxY = minY;
     for (const Node* node : nodes)
     {
-        minX = std::min(minX, node->XCoord());
-        maxX = std::max(maxX, node->XCoord());
-        minY = std::min(minY, node->YCoord());
-        maxY = std::max(maxY, node->YCoord());
+        minX = std::min(minX, f.X(node));
+        maxX = std::max(maxX, f.X(node));
+        minY = std::min(minY, f.Y(node));
+        maxY = std::max(maxY, f.Y(node));
     }
     for (iter.tohead(); !iter.hitroot(); iter++)
     {
         VostaLink* link = iter.item();
         const Node* b = link->GetBeginNode();
         const Node* e = link->GetEndNode();
-        if (b->XCoord() == e->XCoord())
+        if (f.X(b) == f.X(e))
             continue;
-        const Node* left = b->XCoord() < e->XCoord() ? b : e;
+        const Node* left = f.X(b) < f.X(e) ? b : e;
         const Node* right = left == b ? e : b;
-        const double dx =
-            static_cast<double>(right->XCoord()) - static_cast<double>(left->XCoord());
-        const double dy =
-            static_cast<double>(right->YCoord()) - static_cast<double>(left->YCoord());
-        links.push_back({link, left->XCoord(), right->XCoord(), static_cast<double>(left->XCoord()),
-                         static_cast<double>(left->YCoord()), dy / dx, right->XCoord(),
-                         right->YCoord(), dy / dx});
+        const double dx = static_cast<double>(f.X(right)) - static_cast<double>(f.X(left));
+        const double dy = static_cast<double>(f.Y(right)) - static_cast<double>(f.Y(left));
+        links.push_back({link, f.X(left), f.X(right), static_cast<double>(f.X(left)),
+                         static_cast<double>(f.Y(left)), dy / dx, f.X(right), f.Y(right), dy / dx});
     }
 
     // Cells about as large as the links are long: a link crosses a few cells, a cell holds a few
@@ -198,18 +207,18 @@ bool Graph::PutNodesOnLinks(Coord marge)
     std::vector<std::unique_ptr<Line>> lines(links.size());
     for (Node* node : nodes)
     {
-        const std::uint64_t key = Grid::Key(grid.Col(static_cast<double>(node->XCoord())),
-                                            grid.Row(static_cast<double>(node->YCoord())));
+        const std::uint64_t key = Grid::Key(grid.Col(static_cast<double>(f.X(node))),
+                                            grid.Row(static_cast<double>(f.Y(node))));
         auto k = std::lower_bound(entries.begin(), entries.end(),
                                   std::pair<std::uint64_t, std::uint32_t>(key, 0));
         for (; k != entries.end() && k->first == key; ++k)
         {
             const IndexedLink& l = links[k->second];
-            if (node->XCoord() <= l.xmin || node->XCoord() >= l.xmax)
+            if (f.X(node) <= l.xmin || f.X(node) >= l.xmax)
                 continue;
             if (l.link->GetBeginNode() == node || l.link->GetEndNode() == node)
                 continue;
-            if (!WithinMargeInY(l.link, node, marge))
+            if (!WithinMargeInY(f, l.link, node, marge))
                 continue;
             std::unique_ptr<Line>& line = lines[k->second];
             if (!line)
@@ -242,7 +251,7 @@ bool Graph::PutNodesOnLinks(Coord marge)
                      });
     iter.tohead();
     for (std::size_t i : split)
-        lines[i]->SplitAtCrossings(&iter);
+        lines[i]->SplitAtCrossings(&iter, turned);
     lines.clear();
 
     // As after the sweep: every link taken in.

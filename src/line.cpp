@@ -515,8 +515,9 @@ Node* Line::InsertCrossingAt(Coord X, Coord Y)
     return cross;
 }
 
-// Orders along the dominant axis only (y on |dx| = |dy|); equal keys keep insertion order.
-void Line::OrderCrossings()
+// Orders along the dominant axis only (y on |dx| = |dy| unless diagonalByX); equal keys keep
+// insertion order.
+void Line::OrderCrossings(bool diagonalByX)
 {
     assert(_link && "_link");
     if (crossings == nullptr)
@@ -528,7 +529,7 @@ void Line::OrderCrossings()
     const Coord adx = CoordAbs(ep->XCoord() - bp->XCoord());
     const Coord ady = CoordAbs(ep->YCoord() - bp->YCoord());
     int (*order)(Node*, Node*) = nullptr;
-    if (adx > ady)
+    if (adx > ady || (diagonalByX && adx == ady))
     {
         order = ep->XCoord() > bp->XCoord() ? AscendingX : DescendingX;
     }
@@ -544,7 +545,7 @@ void Line::OrderCrossings()
 // end backwards and each is put at the head of iter's list, so the list then starts c1 -> c2. Two
 // distinct crossing nodes at one position give a zero-length piece: the node merge that follows
 // the split in the preparation removes it before any later sweep sees it.
-bool Line::SplitAtCrossings(DL_Iter<VostaLink>* iter)
+bool Line::SplitAtCrossings(DL_Iter<VostaLink>* iter, bool diagonalByX)
 {
     assert(_link && "_link");
     assert(iter && "iter");
@@ -554,7 +555,7 @@ bool Line::SplitAtCrossings(DL_Iter<VostaLink>* iter)
     }
     if (crossings->count() > 1)
     {
-        OrderCrossings();
+        OrderCrossings(diagonalByX);
     }
 
     Node* last = _link->GetEndNode();

@@ -71,9 +71,13 @@ public:
     // Crossings along the line (line.cpp).
     void InsertCrossing(Node* cross);
     Node* InsertCrossingAt(Coord X, Coord Y);
-    void OrderCrossings();
-    /// Splits the link at its crossings, inserting the new pieces at the head of iter's list.
-    bool SplitAtCrossings(DL_Iter<VostaLink>* iter);
+    /// Orders the crossings along the link's dominant axis; a link as long in x as in y is
+    /// ordered by y, or by x with diagonalByX (the order the same link gets on the graph turned
+    /// by 90 degrees).
+    void OrderCrossings(bool diagonalByX = false);
+    /// Splits the link at its crossings, inserting the new pieces at the head of iter's list;
+    /// diagonalByX as for OrderCrossings.
+    bool SplitAtCrossings(DL_Iter<VostaLink>* iter, bool diagonalByX = false);
 
     // Offset joins and caps (line_offset.cpp).
     Node* MiterJoin(Line* nextline, Node* start, double d, Graph* graph);

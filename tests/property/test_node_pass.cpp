@@ -235,6 +235,54 @@ TEST_F(NodePassTest, GridIndexPutsEveryNodeOnTheLinksItLiesOn)
     }
 }
 
+// The links as node numbers and group, in list order.
+std::vector<std::string> InOrder(Graph* graph, const std::vector<const Node*>& made)
+{
+    std::vector<std::string> out;
+    for (VostaLink* link : LinksOf(graph))
+    {
+        const long b = std::find(made.begin(), made.end(), link->GetBeginNode()) - made.begin();
+        const long e = std::find(made.begin(), made.end(), link->GetEndNode()) - made.begin();
+        out.push_back(std::to_string(b) + "->" + std::to_string(e) + " g" +
+                      std::to_string(link->GetGroup()));
+    }
+    return out;
+}
+
+// The turned pass reads the coordinates of the graph turned by -90 degrees instead of turning
+// it: it must make the same pieces as turning the graph, passing and turning back, in an order
+// that the next left-to-right sort makes the same. Diagonal links are common on the lattice, so
+// the order of the nodes along a link as long in x as in y is covered.
+TEST_F(NodePassTest, TurnedPassEqualsThePassOnTheTurnedGraph)
+{
+    const int cases = EnvInt("VOSTA_NODE_PASS_CASES", 300);
+    const Coord marge = engine->InternalMarge();
+    for (int c = 0; c < cases; ++c)
+    {
+        std::mt19937_64 rng(0x7e57ULL + static_cast<std::uint64_t>(c));
+        const Shape shape = RandomShape(rng);
+        if (shape.rings.empty())
+            continue;
+        Graph turned;
+        Graph read;
+        const std::vector<const Node*> madeTurned = Build(&turned, shape);
+        const std::vector<const Node*> madeRead = Build(&read, shape);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            turned.Rotate(false);
+            ASSERT_TRUE(turned.PutNodesOnLinks(marge)) << "case " << c;
+            turned.Rotate(true);
+            ASSERT_TRUE(read.PutNodesOnLinks(marge, true)) << "case " << c;
+            ASSERT_EQ(Describe(&read, madeRead), Describe(&turned, madeTurned))
+                << "case " << c << " pass " << pass;
+            DL_Iter<VostaLink>(turned.GetLinkList()).keysort(LeftToRightKey);
+            DL_Iter<VostaLink>(read.GetLinkList()).keysort(LeftToRightKey);
+            ASSERT_EQ(InOrder(&read, madeRead), InOrder(&turned, madeTurned))
+                << "case " << c << " pass " << pass;
+        }
+    }
+}
+
 // Long links next to short ones: the cells follow the links' mean extent, and the long links
 // cross many of them.
 TEST_F(NodePassTest, GridIndexHoldsLongLinksAmongShortOnes)
