@@ -11,6 +11,9 @@
 #ifndef VOSTA_GRAPH_H
 #define VOSTA_GRAPH_H
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +27,42 @@ class GraphList;
 class Line;
 class Node;
 class VostaLink;
+
+/// Links of a graph by address, sorted: those that a crossing round looks at again.
+class LinkSelection
+{
+public:
+    explicit LinkSelection(std::vector<const VostaLink*> links) : _links(std::move(links))
+    {
+        std::sort(_links.begin(), _links.end(), std::less<const VostaLink*>());
+    }
+    bool Has(const VostaLink* link) const
+    {
+        return std::binary_search(_links.begin(), _links.end(), link,
+                                  std::less<const VostaLink*>());
+    }
+    const std::vector<const VostaLink*>& Links() const { return _links; }
+    std::size_t size() const { return _links.size(); }
+    bool empty() const { return _links.empty(); }
+
+private:
+    std::vector<const VostaLink*> _links;
+};
+
+/// Addresses of links that a step of a crossing round made or changed, in any order and possibly
+/// repeated; compared only with the addresses of live links, so an address that a deleted link
+/// left behind is no harm.
+using LinkAddresses = std::vector<std::uintptr_t>;
+
+/// How the crossing rounds after the first work: on the whole graph as the first round does, or
+/// on what the previous round changed (and what lies near it), or on that when it is at most half
+/// of the graph (the whole passes cost less otherwise). All three leave the same graph.
+enum class RoundScope
+{
+    Whole,
+    Changed,
+    Chosen
+};
 
 class Graph
 {
@@ -72,8 +111,10 @@ public:
     void RemoveInlinks();
 
     // Crossing calculation (graph_crossings.cpp).
-    void CalculateCrossings(Coord marge);
+    void CalculateCrossings(Coord marge, RoundScope scope = RoundScope::Chosen);
     int MergeCloseNodes(Coord marge);
+    /// As MergeCloseNodes(marge), adding every link that changes an end to moved.
+    int MergeCloseNodes(Coord marge, LinkAddresses* moved);
     void Rotate(bool plus90);
     /// One pass over the graph: the node pass through the grid index where it can be built (see
     /// PutNodesOnLinks), every other pass as one sweep of the scan beam (SweepBeam).
@@ -84,10 +125,16 @@ public:
     /// NODE_ON_LINK makes, in the same order; with turned, those it makes on the graph turned by
     /// -90 degrees, without turning a node. False, having changed nothing but the order of the
     /// links, when the index would be too large (a few long links across many short ones).
-    bool PutNodesOnLinks(Coord marge, bool turned = false);
-    /// The node pass as on the graph turned by -90 degrees: nodes that lie on a link within the
-    /// snapping distance in x are put on it.
-    void TurnedNodePass();
+    /// With changed, only the pairs of a changed link or an end of one are looked at.
+    bool PutNodesOnLinks(Coord marge, bool turned = false, const LinkSelection* changed = nullptr);
+    /// The node pass, on the graph as it stands or as turned by -90 degrees (nodes that lie on a
+    /// link within the snapping distance in x are put on it); changed as for PutNodesOnLinks.
+    /// Adds the links it makes or splits to made.
+    void NodePass(bool turned, const LinkSelection* changed, LinkAddresses* made);
+    /// The intersection pass for the changed links only: every crossing of a changed link with
+    /// any link, found through a grid index of the changed links, and the links split there.
+    /// False, having changed nothing, when the index would be too large; the caller then sweeps.
+    bool IntersectChanged(const LinkSelection& changed);
 
     // Boolean operation and extraction (graph_extract.cpp).
     void PerformOperation(int op, GraphList* result);

@@ -3,6 +3,7 @@
 #include "graph.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -45,6 +46,16 @@ struct SegmentKey
     }
 };
 
+/// The segment a link covers, its ends in a fixed order, with its group.
+SegmentKey KeyOf(const VostaLink* link)
+{
+    const Node* a = link->GetBeginNode();
+    const Node* b = link->GetEndNode();
+    if (b->XCoord() < a->XCoord() || (b->XCoord() == a->XCoord() && b->YCoord() < a->YCoord()))
+        std::swap(a, b);
+    return {a->XCoord(), a->YCoord(), b->XCoord(), b->YCoord(), link->GetGroup()};
+}
+
 /// The set of segments (with their groups) that the links of the list cover, without regard to
 /// direction, order or repetition.
 std::vector<SegmentKey> Geometry(DL_List<VostaLink>* links)
@@ -53,17 +64,71 @@ std::vector<SegmentKey> Geometry(DL_List<VostaLink>* links)
     keys.reserve(static_cast<std::size_t>(links->count()));
     DL_Iter<VostaLink> iter(links);
     for (iter.tohead(); !iter.hitroot(); iter++)
-    {
-        const Node* a = iter.item()->GetBeginNode();
-        const Node* b = iter.item()->GetEndNode();
-        if (b->XCoord() < a->XCoord() || (b->XCoord() == a->XCoord() && b->YCoord() < a->YCoord()))
-            std::swap(a, b);
-        keys.push_back(
-            {a->XCoord(), a->YCoord(), b->XCoord(), b->YCoord(), iter.item()->GetGroup()});
-    }
+        keys.push_back(KeyOf(iter.item()));
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
+}
+
+std::uintptr_t AddressOf(const VostaLink* link)
+{
+    return reinterpret_cast<std::uintptr_t>(link);
+}
+
+/// Adds every link at the node.
+void NoteLinksAt(Node* node, LinkAddresses* made)
+{
+    DL_Iter<VostaLink> at(node->GetLinkList());
+    for (at.tohead(); !at.hitroot(); at++)
+        made->push_back(AddressOf(at.item()));
+}
+
+/// Adds the count links that a pass has just made and every link at their ends, the links they
+/// were split from among them: a pass puts the pieces at the head of the list.
+void NoteNewLinks(DL_List<VostaLink>* links, int count, LinkAddresses* made)
+{
+    DL_Iter<VostaLink> iter(links);
+    iter.tohead();
+    for (int i = 0; i < count && !iter.hitroot(); ++i, iter++)
+    {
+        NoteLinksAt(iter.item()->GetBeginNode(), made);
+        NoteLinksAt(iter.item()->GetEndNode(), made);
+    }
+}
+
+/// The links that a pass of this round must look at again: those that a step of the previous
+/// round or of this one made or changed. Every other link stood as it is, with the same nodes at
+/// the same places, through the whole previous round, and so did every node that is an end of no
+/// changed link, so each pass of the previous round tested their pairs as it would now.
+LinkSelection ChangedLinks(DL_List<VostaLink>* links, const LinkAddresses& before,
+                           LinkAddresses now)
+{
+    std::sort(now.begin(), now.end());
+    std::vector<const VostaLink*> changed;
+    DL_Iter<VostaLink> iter(links);
+    for (iter.tohead(); !iter.hitroot(); iter++)
+    {
+        const std::uintptr_t address = AddressOf(iter.item());
+        if (std::binary_search(before.begin(), before.end(), address) ||
+            std::binary_search(now.begin(), now.end(), address))
+            changed.push_back(iter.item());
+    }
+    return LinkSelection(std::move(changed));
+}
+
+/// Adds the links at both ends of every zero-length link: collapsing it moves them to one node.
+void NoteZeroLengthEnds(DL_List<VostaLink>* links, LinkAddresses* moved)
+{
+    DL_Iter<VostaLink> iter(links);
+    for (iter.tohead(); !iter.hitroot(); iter++)
+    {
+        const VostaLink* link = iter.item();
+        Node* ends[2] = {link->GetBeginNode(), link->GetEndNode()};
+        if (ends[0]->XCoord() != ends[1]->XCoord() || ends[0]->YCoord() != ends[1]->YCoord())
+            continue;
+        for (Node* end : ends)
+            NoteLinksAt(end, moved);
+    }
 }
 
 // Above this many links at one node the search for a pair there costs more than the sort below.
@@ -186,7 +251,7 @@ bool RemoveOppositePairs(DL_List<VostaLink>* links)
 // the links cover the same segments as before, the merge takes in the nodes up to marge apart,
 // which the node passes treat as on each other's links, and the rounds go on with that bound; if
 // it has nothing to merge, or had that bound already, the repetition ends.
-void Graph::CalculateCrossings(Coord marge)
+void Graph::CalculateCrossings(Coord marge, RoundScope scope)
 {
     // Crossing nodes are truncated to the grid, up to one unit off in each coordinate. Merging
     // only nodes closer than one unit could not join such a node with the node it belongs with,
@@ -202,31 +267,58 @@ void Graph::CalculateCrossings(Coord marge)
     if (LinkCount() < 3)
         return;
 
+    // The segments when this round began, and the links that the steps of the previous round and
+    // of this one made or changed.
     std::vector<SegmentKey> geometry = Geometry(_links);
+    LinkAddresses madeBefore, made;
     for (int round = 0; round < kMaxCrossingRounds; ++round)
     {
         const int before = LinkCount();
+        // The first round looks at everything; a later one at what the previous one changed,
+        // unless that is most of the graph, where the whole passes cost less.
+        LinkSelection changed({});
+        bool local = round > 0 && scope != RoundScope::Whole;
+        if (local)
+        {
+            changed = ChangedLinks(_links, madeBefore, made);
+            local = scope == RoundScope::Changed ||
+                    changed.size() <= static_cast<std::size_t>(before) / 2;
+        }
+        bool fresh = true;
+        auto select = [&]() -> const LinkSelection*
+        {
+            if (!local)
+                return nullptr;
+            if (!fresh)
+                changed = ChangedLinks(_links, madeBefore, made);
+            fresh = false;
+            return &changed;
+        };
 
         EngineInfo("Node to VostaLink 0");
-        BeamPass(NODE_ON_LINK);
+        NodePass(false, select(), &made);
         RemoveOppositePairs(_links);
 
         // The node pass measures distances in y only; on the turned graph it measures them in the
         // x of the unturned graph, so nodes on vertical and steep links are found too.
         EngineInfo("Rotate -90");
         EngineInfo("Node to VostaLink -90");
-        TurnedNodePass();
+        NodePass(true, select(), &made);
         RemoveOppositePairs(_links);
         EngineInfo("Rotate +90");
 
         EngineInfo("intersect");
-        BeamPass(LINK_INTERSECT);
+        const int beforeIntersect = LinkCount();
+        if (!local || !IntersectChanged(*select()))
+            BeamPass(LINK_INTERSECT);
+        NoteNewLinks(_links, LinkCount() - beforeIntersect, &made);
         const bool split = LinkCount() != before;
 
         // Crossing nodes may lie next to existing nodes or to each other; merging them also
         // removes the zero-length pieces between them.
         EngineInfo("Node to Node");
-        const int merged = MergeCloseNodes(snap);
+        const int merged = MergeCloseNodes(snap, &made);
+        NoteZeroLengthEnds(_links, &made);
         const bool pruned = RemoveZeroLengthLinks(0);
         RemoveOppositePairs(_links);
 
@@ -239,18 +331,28 @@ void Graph::CalculateCrossings(Coord marge)
             if (snap > marge)
                 break;
             snap = marge + 1;
-            if (MergeCloseNodes(snap) == 0)
+            if (MergeCloseNodes(snap, &made) == 0)
                 break;
+            NoteZeroLengthEnds(_links, &made);
             RemoveZeroLengthLinks(0);
             after = Geometry(_links);
         }
         geometry.swap(after);
+        madeBefore.swap(made);
+        made.clear();
+        std::sort(madeBefore.begin(), madeBefore.end());
+        madeBefore.erase(std::unique(madeBefore.begin(), madeBefore.end()), madeBefore.end());
     }
 }
 
 // Lets each node absorb the nodes that lie strictly within marge of it in both coordinates; the
 // node first in LeftToRightOrder survives at its own position.
 int Graph::MergeCloseNodes(Coord marge)
+{
+    return MergeCloseNodes(marge, nullptr);
+}
+
+int Graph::MergeCloseNodes(Coord marge, LinkAddresses* moved)
 {
     int count = 0;
     ClearMarks();
@@ -281,6 +383,8 @@ int Graph::MergeCloseNodes(Coord marge)
                 if (other != keep)
                 {
                     second->SetMarkOn();
+                    if (moved != nullptr)
+                        NoteLinksAt(other, moved);
                     keep->Absorb(other);
                     ++count;
                 }
@@ -321,14 +425,24 @@ void Graph::Rotate(bool plus90)
 }
 
 // The index reads the turned coordinates, so no node moves; only where it cannot be built is the
-// graph turned for the sweep and back (both turns are exact).
-void Graph::TurnedNodePass()
+// graph turned for the sweep and back (both turns are exact). The sweep looks at every pair.
+void Graph::NodePass(bool turned, const LinkSelection* changed, LinkAddresses* made)
 {
-    if (_links->empty() || PutNodesOnLinks(g_ActiveEngine->InternalMarge(), true))
+    if (_links->empty())
         return;
-    Rotate(false);
+    const int before = LinkCount();
+    if (PutNodesOnLinks(g_ActiveEngine->InternalMarge(), turned, changed))
+    {
+        NoteNewLinks(_links, LinkCount() - before, made);
+        return;
+    }
+    if (turned)
+        Rotate(false);
     SweepBeam(NODE_ON_LINK);
-    Rotate(true);
+    // Before the turn back sorts the pieces away from the head.
+    NoteNewLinks(_links, LinkCount() - before, made);
+    if (turned)
+        Rotate(true);
 }
 
 int Graph::BeamPass(BeamPassType type)

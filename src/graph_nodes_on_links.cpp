@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "graph.h"
+#include "grid_index.h"
 #include "line.h"
 #include "link.h"
 #include "node.h"
@@ -58,49 +60,18 @@ struct IndexedLink
 {
     VostaLink* link;
     Coord xmin, xmax;      // the x range it passes over (exclusive)
-    double x0, y0, slope;  // its line as y = y0 + (x - x0) * slope
+    Coord leftY;           // the y at xmin
     Coord rightX, rightY;  // the end the sweep reaches last
-    double orientedSlope;  // the slope toward growing x
+    double slope;          // the slope toward growing x
 };
 
-/// Cells of one width and one height from the lower left corner of the nodes' box, kept sparse
-/// (only cells that links cross are stored); Col and Row are monotone in x and y, and below 2^31.
-class Grid
-{
-public:
-    Grid(Coord minX, Coord maxX, Coord minY, Coord maxY, double width, double height)
-        : _minX(static_cast<double>(minX)), _minY(static_cast<double>(minY))
-    {
-        const double spanX = static_cast<double>(maxX) - _minX + 1.0;
-        const double spanY = static_cast<double>(maxY) - _minY + 1.0;
-        _width = std::max({width, 1.0, spanX / kMaxIndex});
-        _height = std::max({height, 1.0, spanY / kMaxIndex});
-    }
-    std::int64_t Col(double x) const { return Index((x - _minX) / _width); }
-    std::int64_t Row(double y) const { return Index((y - _minY) / _height); }
-    double ColLeft(std::int64_t c) const { return _minX + static_cast<double>(c) * _width; }
-    double ColRight(std::int64_t c) const { return _minX + static_cast<double>(c + 1) * _width; }
-    double Width() const { return _width; }
-    static std::uint64_t Key(std::int64_t col, std::int64_t row)
-    {
-        return static_cast<std::uint64_t>(col) << 32 | static_cast<std::uint64_t>(row);
-    }
-
-private:
-    static constexpr double kMaxIndex = 2147483647.0;
-    static std::int64_t Index(double v)
-    {
-        if (!(v > 0.0))
-            return 0;
-        return v >= kMaxIndex ? static_cast<std::int64_t>(kMaxIndex) : static_cast<std::int64_t>(v);
-    }
-    double _minX, _minY, _width = 1.0, _height = 1.0;
-};
 }  // namespace
 
 // Returns false, having changed nothing, when the grid would be too large for the links; the caller
-// then sweeps.
-bool Graph::PutNodesOnLinks(Coord marge, bool turned)
+// then sweeps. With changed, only pairs of which the node or the link is changed (the node an end
+// of a changed link) are looked at: the caller knows that the others were looked at before, with
+// the same result.
+bool Graph::PutNodesOnLinks(Coord marge, bool turned, const LinkSelection* changed)
 {
     const Frame f{turned};
     DL_Iter<VostaLink> iter(_links);
@@ -147,8 +118,7 @@ bool Graph::PutNodesOnLinks(Coord marge, bool turned)
         const Node* right = left == b ? e : b;
         const double dx = static_cast<double>(f.X(right)) - static_cast<double>(f.X(left));
         const double dy = static_cast<double>(f.Y(right)) - static_cast<double>(f.Y(left));
-        links.push_back({link, f.X(left), f.X(right), static_cast<double>(f.X(left)),
-                         static_cast<double>(f.Y(left)), dy / dx, f.X(right), f.Y(right), dy / dx});
+        links.push_back({link, f.X(left), f.X(right), f.Y(left), f.X(right), f.Y(right), dy / dx});
     }
 
     // Cells about as large as the links are long: a link crosses a few cells, a cell holds a few
@@ -169,51 +139,67 @@ bool Graph::PutNodesOnLinks(Coord marge, bool turned)
     const double side = links.empty() ? 1.0 : extent / static_cast<double>(links.size());
     const double width = extentY > extentX ? side * extentX / extentY : side;
     const double height = extentX > extentY ? side * extentY / extentX : side;
-    const Grid grid(minX, maxX, minY, maxY, std::max(2.0 * slack, width),
-                    std::max(2.0 * slack, height));
+    const GridIndex grid(minX, maxX, minY, maxY, std::max(2.0 * slack, width),
+                         std::max(2.0 * slack, height));
+    if (links.size() > UINT32_MAX)
+        return false;
 
-    // Every (cell, link) pair of a cell the link's band (its y within the slack) enters; in one
-    // column the band is taken over a column widened by a little, so that a node that the rounding
-    // of Col puts in it still lies inside.
+    // A link that has not changed needs to be found only from the changed nodes, so only their
+    // cells take it in.
+    std::vector<const Node*> changedNodes;
+    std::vector<std::uint64_t> changedCells;
+    std::vector<bool> linkChanged(links.size(), changed == nullptr);
+    if (changed != nullptr)
+    {
+        for (std::size_t i = 0; i < links.size(); ++i)
+            linkChanged[i] = changed->Has(links[i].link);
+        for (const VostaLink* link : changed->Links())
+        {
+            changedNodes.push_back(link->GetBeginNode());
+            changedNodes.push_back(link->GetEndNode());
+        }
+        std::sort(changedNodes.begin(), changedNodes.end(), std::less<const Node*>());
+        changedNodes.erase(std::unique(changedNodes.begin(), changedNodes.end()),
+                           changedNodes.end());
+        for (const Node* n : changedNodes)
+            changedCells.push_back(grid.KeyOf(f.X(n), f.Y(n)));
+        std::sort(changedCells.begin(), changedCells.end());
+    }
+
+    // Every (cell, link) pair of a cell the link's band (its y within the slack) enters.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
     entries.reserve(links.size() * 3);
     const std::size_t budget = kCellsPerLink * links.size() + kCellAllowance;
-    const double pad = grid.Width() * 1e-9 + 1.0;
     for (std::size_t i = 0; i < links.size(); ++i)
     {
         const IndexedLink& l = links[i];
-        const std::int64_t c0 = grid.Col(static_cast<double>(l.xmin));
-        const std::int64_t c1 = grid.Col(static_cast<double>(l.xmax));
-        for (std::int64_t c = c0; c <= c1; ++c)
+        const bool all = linkChanged[i];
+        const auto enter = [&](std::uint64_t key)
         {
-            const double xa = std::max(static_cast<double>(l.xmin), grid.ColLeft(c) - pad);
-            const double xb = std::min(static_cast<double>(l.xmax), grid.ColRight(c) + pad);
-            const double ya = l.y0 + (xa - l.x0) * l.slope;
-            const double yb = l.y0 + (xb - l.x0) * l.slope;
-            const double fuzz = 1e-12 * (std::abs(ya) + std::abs(yb)) + slack;
-            const std::int64_t r0 = grid.Row(std::min(ya, yb) - fuzz);
-            const std::int64_t r1 = grid.Row(std::max(ya, yb) + fuzz);
-            if (entries.size() + static_cast<std::size_t>(r1 - r0 + 1) > budget)
-                return false;
-            for (std::int64_t r = r0; r <= r1; ++r)
-                entries.push_back({Grid::Key(c, r), static_cast<std::uint32_t>(i)});
-        }
+            if (all || std::binary_search(changedCells.begin(), changedCells.end(), key))
+                entries.push_back({key, static_cast<std::uint32_t>(i)});
+            return entries.size() <= budget;
+        };
+        if (!grid.VisitBand(l.xmin, l.leftY, l.xmax, l.rightY, slack, enter))
+            return false;
     }
-    if (links.size() > UINT32_MAX)
-        return false;
     std::sort(entries.begin(), entries.end());
 
     // Registration in visiting order; a link gets its crossing list at its first node.
     std::vector<std::unique_ptr<Line>> lines(links.size());
     for (Node* node : nodes)
     {
-        const std::uint64_t key = Grid::Key(grid.Col(static_cast<double>(f.X(node))),
-                                            grid.Row(static_cast<double>(f.Y(node))));
+        const std::uint64_t key = grid.KeyOf(f.X(node), f.Y(node));
+        const bool nodeChanged =
+            changed == nullptr || std::binary_search(changedNodes.begin(), changedNodes.end(), node,
+                                                     std::less<const Node*>());
         auto k = std::lower_bound(entries.begin(), entries.end(),
                                   std::pair<std::uint64_t, std::uint32_t>(key, 0));
         for (; k != entries.end() && k->first == key; ++k)
         {
             const IndexedLink& l = links[k->second];
+            if (!nodeChanged && !linkChanged[k->second])
+                continue;
             if (f.X(node) <= l.xmin || f.X(node) >= l.xmax)
                 continue;
             if (l.link->GetBeginNode() == node || l.link->GetEndNode() == node)
@@ -247,7 +233,7 @@ bool Graph::PutNodesOnLinks(Coord marge, bool turned)
                              return p.rightX < q.rightX;
                          if (p.rightY != q.rightY)
                              return p.rightY > q.rightY;
-                         return p.orientedSlope > q.orientedSlope;
+                         return p.slope > q.slope;
                      });
     iter.tohead();
     for (std::size_t i : split)

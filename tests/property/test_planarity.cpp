@@ -651,4 +651,63 @@ TEST_F(PlanarityTest, ClusteredNodesDoNotMultiplyLinks)
     }
 }
 
+// ---- later rounds on what changed
+
+/// The links of a graph as ends, group and polygon, sorted: the graph whatever its list order.
+std::vector<std::string> SortedLinks(Graph* graph)
+{
+    std::vector<std::string> out;
+    for (const planar::Seg& s : planar::Snapshot(graph))
+        out.push_back(
+            planar::Format("(%lld,%lld)->(%lld,%lld) g%lld", s.b.x, s.b.y, s.e.x, s.e.y, s.group));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The rounds after the first look only at what the previous round changed and what lies near
+// it (always, or when that is at most half of the graph): on random inputs (lattices with
+// T-junctions, collinear overlaps and shared vertices, snapping distances from one unit to a few
+// per cent) they must leave the graph that rounds over the whole graph leave, after as many rounds.
+TEST_F(PlanarityTest, RoundsOnWhatChangedEqualRoundsOnTheWholeGraph)
+{
+    const int cases = EnvInt("VOSTA_PLANARITY_CASES", 400);
+    int severalRounds = 0;
+    for (int i = 0; i < cases; ++i)
+    {
+        const std::uint64_t seed = 700000 + static_cast<std::uint64_t>(i);
+        RandomCase c = CaseGenerator(seed).Make(0);
+        UseGridUnits(c.marge, c.winding);
+        std::vector<std::string> result[3];
+        int rounds[3] = {0, 0, 0};
+        const RoundScope scopes[3] = {RoundScope::Whole, RoundScope::Changed, RoundScope::Chosen};
+        for (int k = 0; k < 3; ++k)
+        {
+            engine->infos.clear();
+            Graph* graph = planar::BuildGraph(c.input);
+            try
+            {
+                graph->CalculateCrossings(engine->InternalMarge(), scopes[k]);
+            }
+            catch (const Bool_Engine_Error& e)
+            {
+                result[k] = {std::string("Bool_Engine_Error: ") + e.Description()};
+            }
+            if (result[k].empty())
+                result[k] = SortedLinks(graph);
+            rounds[k] = engine->IntersectPasses();
+            delete graph;
+        }
+        if (rounds[0] > 1)
+            ++severalRounds;
+        for (int k = 1; k < 3; ++k)
+        {
+            ASSERT_EQ(result[k], result[0]) << "seed " << seed << ", marge " << c.marge << "\n"
+                                            << Describe(c.input);
+            ASSERT_EQ(rounds[k], rounds[0]) << "seed " << seed;
+        }
+    }
+    // The comparison must not pass by never reaching a second round.
+    EXPECT_GT(severalRounds, cases / 20);
+}
+
 }  // namespace
