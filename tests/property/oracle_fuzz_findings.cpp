@@ -178,4 +178,25 @@ TEST(FuzzFindings, RingAsNarrowAsTheSnappingDistanceIsValid)
         EXPECT_EQ(vvalid::Problem({polygon}), "");
 }
 
+// fuzz_boolean (open): three polygons on a 1000-unit lattice united under the winding rule come
+// back with two holes meeting each other and the outer ring at (2000, 0), and an interior that
+// Boost.Geometry calls disconnected.
+TEST(FuzzFindings, DISABLED_UnionOfThreeLatticePolygonsIsValid)
+{
+    const vosta::PolygonSet a = {Ring({{13000, 0}, {10000, 0}, {8000, 16000}}),
+                                 Ring({{9000, 8000}, {2000, 0}, {10000, 9000}}),
+                                 Ring({{0, 10000},
+                                       {0, 0},
+                                       {0, 8000},
+                                       {0, 14000},
+                                       {8000, 15000},
+                                       {2000, 0},
+                                       {10000, 3000},
+                                       {8000, 1000},
+                                       {2000, 15000},
+                                       {12000, 0},
+                                       {0, 0}})};
+    EXPECT_EQ(vvalid::Problem(RunOperation(a, {}, OPER_OR, true)), "");
+}
+
 }  // namespace
