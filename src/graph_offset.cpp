@@ -104,6 +104,98 @@ private:
     bool _margeChanged = false;
 };
 
+// The smallest distance from a concave vertex (a left turn of a clockwise contour) at which the
+// arc around it on the shrunk outline passes: the arc's chords, as many as the outline's arc rule
+// gives the sweep, come as close as r cos(step / 2). The straight parts keep the distance r.
+double ShrunkOutlineReach(const std::vector<LPoint>& ring, double r, double deviation)
+{
+    const std::size_t n = ring.size();
+    const double step = 2.0 * std::acos((r - deviation) / r);
+    double reach = r;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const LPoint& a = ring[(i + n - 1) % n];
+        const LPoint& v = ring[i];
+        const LPoint& b = ring[(i + 1) % n];
+        const double ux = static_cast<double>(v.XCoord()) - static_cast<double>(a.XCoord());
+        const double uy = static_cast<double>(v.YCoord()) - static_cast<double>(a.YCoord());
+        const double wx = static_cast<double>(b.XCoord()) - static_cast<double>(v.XCoord());
+        const double wy = static_cast<double>(b.YCoord()) - static_cast<double>(v.YCoord());
+        const double cross = ux * wy - uy * wx;
+        const double dot = ux * wx + uy * wy;
+        if (cross < 0.0 || (cross == 0.0 && dot > 0.0))
+        {
+            continue;  // a right turn or straight on: the shrunk outline mitres or runs straight
+        }
+        const double sweep = std::atan2(std::fabs(cross), dot);
+        const double ratio = sweep / step;
+        double segments = 1.0;
+        if (std::isfinite(ratio))
+        {
+            segments = std::min(6.0, std::max(1.0, std::ceil(ratio)));
+        }
+        reach = std::min(reach, r * std::cos(sweep / segments / 2.0));
+    }
+    return reach;
+}
+
+// True when ring, a contour with its area on the right of its edges, is an outer contour too
+// narrow to keep anything when shrunk by r: every point inside lies within half the box's smaller
+// side of the contour (the vertical or horizontal line through it meets the contour on both
+// sides), while every point inside the shrunk outline lies at least its reach from the contour
+// (up to the rounding of its points to the grid). That outline winds around nothing positively
+// and would only add crossings. The orientation is the exact turn at the lowest, then leftmost
+// vertex; a vertex there visited twice, or a turn of zero, leaves the answer false.
+bool ShrinksToNothing(const std::vector<LPoint>& ring, double r, double deviation)
+{
+    const std::size_t n = ring.size();
+    if (n < 3 || !(r > 0.0))
+    {
+        return false;
+    }
+    std::size_t low = 0;
+    Coord xmin = ring[0].XCoord(), xmax = xmin, ymin = ring[0].YCoord(), ymax = ymin;
+    for (std::size_t i = 1; i < n; ++i)
+    {
+        const LPoint& p = ring[i];
+        xmin = std::min(xmin, p.XCoord());
+        xmax = std::max(xmax, p.XCoord());
+        ymin = std::min(ymin, p.YCoord());
+        ymax = std::max(ymax, p.YCoord());
+        const LPoint& q = ring[low];
+        if (p.YCoord() < q.YCoord() || (p.YCoord() == q.YCoord() && p.XCoord() < q.XCoord()))
+        {
+            low = i;
+        }
+    }
+    const double narrow =
+        std::min(static_cast<double>(xmax - xmin), static_cast<double>(ymax - ymin));
+    if (!(narrow < 2.0 * r - 4.0))
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (i != low && ring[i] == ring[low])
+        {
+            return false;
+        }
+    }
+    const LPoint& a = ring[(low + n - 1) % n];
+    const LPoint& v = ring[low];
+    const LPoint& b = ring[(low + 1) % n];
+    const WideCoord turn = (static_cast<WideCoord>(v.XCoord()) - a.XCoord()) *
+                               (static_cast<WideCoord>(b.YCoord()) - v.YCoord()) -
+                           (static_cast<WideCoord>(v.YCoord()) - a.YCoord()) *
+                               (static_cast<WideCoord>(b.XCoord()) - v.XCoord());
+    // Clockwise (y upward): a right turn at the extreme vertex.
+    if (!(turn < 0))
+    {
+        return false;
+    }
+    return narrow < 2.0 * ShrunkOutlineReach(ring, r, deviation) - 4.0;
+}
+
 // The simple contours of graph (self-crossings resolved under the engine's fill rule) as vertex
 // rings, each with its area on the right of its edges: outer contours clockwise, holes
 // anticlockwise. The graph is left empty.
@@ -205,6 +297,10 @@ void Graph::CorrectOutlines(const std::vector<std::vector<LPoint>>& contours, do
     const OutlineRules rules = EngineOutlineRules();
     for (const std::vector<LPoint>& ring : contours)
     {
+        if (distance < 0.0 && ShrinksToNothing(ring, -distance, rules.deviation))
+        {
+            continue;
+        }
         AddRingOutline(ring, distance, rules, GROUP_A, 1, outlines.get());
     }
 
@@ -295,7 +391,10 @@ void Graph::RingOutlines(const std::vector<std::vector<LPoint>>& contours, doubl
     for (const std::vector<LPoint>& ring : contours)
     {
         AddRingOutline(ring, half, rules, GROUP_A, 1, outlines.get());
-        AddRingOutline(ring, -half, rules, GROUP_B, 2, outlines.get());
+        if (!ShrinksToNothing(ring, half, rules.deviation))
+        {
+            AddRingOutline(ring, -half, rules, GROUP_B, 2, outlines.get());
+        }
     }
     settings.LowerMarge(width);
     settings.EnsureOutlineSnap(width);

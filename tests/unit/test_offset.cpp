@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -856,5 +858,449 @@ TEST_F(OffsetTest, VeryShortEdgesAndDegenerateInput)
         }
     }
 }
+
+// ---- polygons narrower than twice the distance
+// ----------------------------------------------------------------------------------------
+
+// An engine on whole user units that reports nothing.
+class UnitEngine : public Bool_Engine
+{
+public:
+    explicit UnitEngine(double aber) : Bool_Engine(false)
+    {
+        ConfigureGrid(1);
+        ConfigureDGrid(1.0);
+        ConfigureMarge(1.0);
+        ConfigureCorrectionAber(aber);
+        ConfigureRoundFactor(1.5);
+    }
+    void ReportInfo(const char*) override {}
+};
+
+vosta::PolygonSet RunOffset(const std::vector<vosta::PointD>& polygon, Operation op, double factor,
+                            double aber)
+{
+    UnitEngine engine(aber);
+    engine.ConfigureCorrectionFactor(factor);
+    EXPECT_TRUE(engine.BeginInputPolygon(GROUP_A));
+    for (const vosta::PointD& p : polygon)
+    {
+        engine.AddInputPoint(p.x, p.y);
+    }
+    EXPECT_TRUE(engine.EndInputPolygon());
+    EXPECT_TRUE(engine.ExecuteOperation(op));
+    return vosta::ReadResults(engine);
+}
+
+std::size_t HoleCount(const vosta::PolygonSet& set)
+{
+    std::size_t holes = 0;
+    for (const vosta::Polygon& polygon : set)
+    {
+        holes += polygon.holes.size();
+    }
+    return holes;
+}
+
+struct NarrowCase
+{
+    const char* name;
+    std::vector<vosta::PointD> polygon;
+    double width;
+    double aber;
+    bool keepsCore;       // shrinking by the width leaves something
+    double holeBandArea;  // a lower bound of the band around a hole (0: no hole)
+};
+
+// Growing minus shrinking is the ring, whether the polygon is too narrow to keep a core (its
+// shrunk outline is left out of the preparation) or just wide enough to keep a sliver. A hole's
+// outline is never left out: its band must stay in the ring.
+class NarrowPolygonTest : public ::testing::TestWithParam<NarrowCase>
+{
+};
+
+TEST_P(NarrowPolygonTest, RingIsGrownMinusShrunk)
+{
+    const NarrowCase& c = GetParam();
+    const vosta::PolygonSet ring = RunOffset(c.polygon, OPER_MAKERING, c.width, c.aber);
+    const vosta::PolygonSet grown = RunOffset(c.polygon, OPER_CORRECTION, c.width, c.aber);
+    const vosta::PolygonSet shrunk = RunOffset(c.polygon, OPER_CORRECTION, -c.width, c.aber);
+    const double ringArea = vosta::PolygonSetArea(ring);
+    const double grownArea = vosta::PolygonSetArea(grown);
+    const double shrunkArea = vosta::PolygonSetArea(shrunk);
+
+    EXPECT_EQ(shrunk.empty(), !c.keepsCore);
+    EXPECT_NEAR(ringArea, grownArea - shrunkArea, 1e-6 * grownArea + 50.0);
+    if (!c.keepsCore)
+    {
+        EXPECT_EQ(HoleCount(ring), 0u);
+        EXPECT_NEAR(ringArea, grownArea, 1e-9 * grownArea);
+    }
+    else if (c.holeBandArea == 0.0)
+    {
+        EXPECT_GE(HoleCount(ring), 1u);
+    }
+    if (c.holeBandArea > 0.0)
+    {
+        // The polygon's outer contour alone, shrunk, is the square of side 800.
+        EXPECT_GT(ringArea, grownArea - 800.0 * 800.0 + c.holeBandArea);
+    }
+}
+
+// A frame of side 1000 whose slit hole, 10 wide, is entered through a bridge of two coincident
+// links.
+const std::vector<vosta::PointD> kFrameWithSlit = {{0, 0},     {0, 1000},  {1000, 1000}, {1000, 0},
+                                                   {500, 0},   {500, 250}, {505, 250},   {505, 750},
+                                                   {495, 750}, {495, 250}, {500, 250},   {500, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, NarrowPolygonTest,
+    ::testing::Values(
+        NarrowCase{"thin_strip", {{0, 0}, {0, 10}, {1000, 10}, {1000, 0}}, 100.0, 1.0, false, 0},
+        NarrowCase{
+            "just_too_narrow", {{0, 0}, {0, 195}, {1000, 195}, {1000, 0}}, 100.0, 1.0, false, 0},
+        NarrowCase{
+            "keeps_a_sliver", {{0, 0}, {0, 210}, {1000, 210}, {1000, 0}}, 100.0, 1.0, true, 0},
+        NarrowCase{"thin_l_coarse_arcs",
+                   {{0, 0}, {0, 500}, {10, 500}, {10, 10}, {500, 10}, {500, 0}},
+                   100.0,
+                   1000.0,
+                   false,
+                   0},
+        NarrowCase{"thin_l_fine_arcs",
+                   {{0, 0}, {0, 500}, {10, 500}, {10, 10}, {500, 10}, {500, 0}},
+                   100.0,
+                   0.01,
+                   false,
+                   0},
+        NarrowCase{"thin_bowtie", {{0, 0}, {400, 30}, {400, 0}, {0, 30}}, 50.0, 1.0, false, 0},
+        NarrowCase{"frame_with_slit", kFrameWithSlit, 100.0, 1.0, true, 100000.0}),
+    [](const ::testing::TestParamInfo<NarrowCase>& info) { return std::string(info.param.name); });
+
+// ---- call sequences the fuzzer found slow
+// ----------------------------------------------------------------------------------------
+
+// Rings and corrections by 10^9 user units on grids of 12 to 120 of polygons a few units across,
+// each operation on the results of the one before. The rings of the narrow results no longer
+// carry shrunk outlines that wind around nothing; every result must still be one readable
+// contour.
+enum CallKind
+{
+    MARGE,
+    GRID,
+    DGRID,
+    ABER,
+    FACTOR,
+    SMOOTH,
+    MERGE,
+    ROUND,
+    WINDING,
+    BEGIN,
+    POINT,
+    END,
+    EXEC,
+    BEGIN_RESULT,
+    NEXT_POINT,
+    READ_POINT,
+    READ_FLAGS,
+    END_RESULT,
+    MARGE_INTERNAL,
+    RESET
+};
+
+struct Call
+{
+    CallKind kind;
+    double a = 0.0;
+    double b = 0.0;
+};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+class QuietEngine : public Bool_Engine
+{
+public:
+    QuietEngine() : Bool_Engine(false) {}
+    void ReportInfo(const char*) override {}
+    void ReportError(const char*, const char*) override {}
+};
+
+void Apply(std::unique_ptr<QuietEngine>& engine, const Call& call)
+{
+    switch (call.kind)
+    {
+        case MARGE:
+            engine->ConfigureMarge(call.a);
+            break;
+        case GRID:
+            engine->ConfigureGrid(static_cast<Coord>(call.a));
+            break;
+        case DGRID:
+            engine->ConfigureDGrid(call.a);
+            break;
+        case ABER:
+            engine->ConfigureCorrectionAber(call.a);
+            break;
+        case FACTOR:
+            engine->ConfigureCorrectionFactor(call.a);
+            break;
+        case SMOOTH:
+            engine->ConfigureSmoothAber(call.a);
+            break;
+        case MERGE:
+            engine->ConfigureMaxLineMerge(call.a);
+            break;
+        case ROUND:
+            engine->ConfigureRoundFactor(call.a);
+            break;
+        case WINDING:
+            engine->ConfigureUseWinding(call.a != 0.0);
+            break;
+        case BEGIN:
+            engine->BeginInputPolygon(static_cast<int>(call.a));
+            break;
+        case POINT:
+            engine->AddInputPoint(call.a, call.b);
+            break;
+        case END:
+            engine->EndInputPolygon();
+            break;
+        case EXEC:
+            engine->ExecuteOperation(static_cast<Operation>(static_cast<int>(call.a)));
+            break;
+        case BEGIN_RESULT:
+            engine->BeginResultPolygon();
+            break;
+        case NEXT_POINT:
+            engine->NextResultPoint();
+            break;
+        case READ_POINT:
+            (void)engine->ResultPointX();
+            (void)engine->ResultPointY();
+            break;
+        case READ_FLAGS:
+            (void)engine->ResultPointInHole();
+            (void)engine->ResultPointOnBridge();
+            break;
+        case END_RESULT:
+            engine->EndResultPolygon();
+            break;
+        case MARGE_INTERNAL:
+            engine->ConfigureMargeFromInternal(static_cast<Coord>(call.a));
+            break;
+        case RESET:
+            engine.reset(new QuietEngine());
+            break;
+    }
+}
+
+struct CallSequence
+{
+    const char* name;
+    std::vector<Call> calls;
+};
+
+class SlowCallSequenceTest : public ::testing::TestWithParam<CallSequence>
+{
+};
+
+TEST_P(SlowCallSequenceTest, EndsInReadableResults)
+{
+    std::unique_ptr<QuietEngine> engine(new QuietEngine());
+    for (const Call& call : GetParam().calls)
+    {
+        try
+        {
+            Apply(engine, call);
+        }
+        catch (const Bool_Engine_Error&)
+        {
+            // A clear error: the calls that follow go on on the same engine.
+        }
+    }
+    engine->EndInputPolygon();
+    engine->EndResultPolygon();
+    DL_Iter<Graph> it(engine->GetGraphList());
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        EXPECT_FALSE(ContourWalkOf<P>(it.item()).empty()) << "result graph is not one contour";
+        EXPECT_EQ(CheckGraphStructure(it.item(), GraphPhase::Extracted).Message(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FuzzEngineCalls, SlowCallSequenceTest,
+                         ::testing::Values(CallSequence{"two_rings_then_a_correction",
+                                                        {{DGRID, 0.0},
+                                                         {GRID, 122},
+                                                         {BEGIN, 0},
+                                                         {DGRID, 1.0},
+                                                         {BEGIN, 0},
+                                                         {POINT, -60.0, -60.0},
+                                                         {NEXT_POINT},
+                                                         {FACTOR, 1.0},
+                                                         {POINT, 1.0, 0.0},
+                                                         {POINT, -52.0, -1.0},
+                                                         {MARGE, 1.0},
+                                                         {POINT, -61.0, 1.0},
+                                                         {MARGE, 0.0},
+                                                         {MARGE, 1000000000.0},
+                                                         {MARGE, 9.0},
+                                                         {FACTOR, 1000000000.0},
+                                                         {MERGE, -60.0},
+                                                         {POINT, 2.5, 1.0},
+                                                         {POINT, 0.5, -40.0},
+                                                         {POINT, 30.0, 1000.0},
+                                                         {GRID, 29},
+                                                         {WINDING, 0},
+                                                         {MARGE, 0.0},
+                                                         {ROUND, 1.0},
+                                                         {WINDING, 1},
+                                                         {MARGE_INTERNAL, 35},
+                                                         {BEGIN, 1},
+                                                         {POINT, -52.0, 1.0},
+                                                         {POINT, 0.5, -40.0},
+                                                         {POINT, 30.0, 1000.0},
+                                                         {GRID, 120},
+                                                         {END},
+                                                         {GRID, 12},
+                                                         {EXEC, 7},
+                                                         {MARGE_INTERNAL, 35},
+                                                         {READ_FLAGS},
+                                                         {GRID, 2},
+                                                         {ABER, -40.0},
+                                                         {POINT, 0.5, 0.0},
+                                                         {GRID, 50},
+                                                         {WINDING, 1},
+                                                         {POINT, 1.0, -1.0},
+                                                         {READ_POINT},
+                                                         {EXEC, 7},
+                                                         {EXEC, 5},
+                                                         {READ_FLAGS},
+                                                         {FACTOR, 0.0},
+                                                         {MARGE, 0.0},
+                                                         {SMOOTH, 0.0}}},
+                                           CallSequence{"ring_after_far_settings",
+                                                        {{DGRID, 0.0},
+                                                         {GRID, 122},
+                                                         {BEGIN, 0},
+                                                         {DGRID, 1.0},
+                                                         {BEGIN, 0},
+                                                         {POINT, -60.0, -60.0},
+                                                         {NEXT_POINT},
+                                                         {FACTOR, 1.0},
+                                                         {POINT, 1.0, 0.0},
+                                                         {POINT, -52.0, -1.0},
+                                                         {MARGE, 1.0},
+                                                         {POINT, -61.0, 1.0},
+                                                         {MARGE, 0.0},
+                                                         {MARGE, 1000000000.0},
+                                                         {MARGE, 9.0},
+                                                         {MARGE, 1000000000.0},
+                                                         {GRID, 5},
+                                                         {MARGE, 0.0},
+                                                         {NEXT_POINT},
+                                                         {BEGIN, 1},
+                                                         {ABER, 30.0},
+                                                         {DGRID, 1.0},
+                                                         {BEGIN, 1},
+                                                         {POINT, -60.0, -60.0},
+                                                         {NEXT_POINT},
+                                                         {FACTOR, 1000000000.0},
+                                                         {MERGE, -60.0},
+                                                         {POINT, 2.5, 1.0},
+                                                         {POINT, 0.5, -40.0},
+                                                         {POINT, 30.0, 1000.0},
+                                                         {GRID, 29},
+                                                         {WINDING, 0},
+                                                         {MARGE, 0.0},
+                                                         {ROUND, 1.0},
+                                                         {WINDING, 1},
+                                                         {MARGE_INTERNAL, 35},
+                                                         {BEGIN, 1},
+                                                         {POINT, -52.0, 1.0},
+                                                         {POINT, 0.5, -40.0},
+                                                         {POINT, 30.0, 1000.0},
+                                                         {GRID, 120},
+                                                         {END},
+                                                         {GRID, 12},
+                                                         {EXEC, 7},
+                                                         {MARGE_INTERNAL, 35},
+                                                         {READ_FLAGS},
+                                                         {GRID, 2},
+                                                         {ABER, -40.0},
+                                                         {POINT, 0.5, 0.0},
+                                                         {GRID, 50},
+                                                         {WINDING, 1},
+                                                         {POINT, 1.0, -1.0},
+                                                         {READ_POINT},
+                                                         {EXEC, 7},
+                                                         {EXEC, 5},
+                                                         {READ_FLAGS},
+                                                         {FACTOR, 0.0},
+                                                         {MARGE, 0.0},
+                                                         {SMOOTH, 0.0}}},
+                                           CallSequence{"rings_on_grid_12",
+                                                        {{DGRID, 0.0},
+                                                         {GRID, 122},
+                                                         {BEGIN, 0},
+                                                         {DGRID, 1.0},
+                                                         {BEGIN, 0},
+                                                         {POINT, -60.0, -60.0},
+                                                         {NEXT_POINT},
+                                                         {FACTOR, 1.0},
+                                                         {POINT, 1.0, 0.0},
+                                                         {POINT, -52.0, -1.0},
+                                                         {MARGE, 1.0},
+                                                         {POINT, -61.0, 1.0},
+                                                         {MARGE, 0.0},
+                                                         {MARGE, 1000000000.0},
+                                                         {MARGE, 9.0},
+                                                         {MARGE, 1000000000.0},
+                                                         {MARGE, 9.0},
+                                                         {MARGE, 0.0},
+                                                         {NEXT_POINT},
+                                                         {BEGIN, 1},
+                                                         {ABER, 30.0},
+                                                         {DGRID, 1.0},
+                                                         {BEGIN, 1},
+                                                         {POINT, -60.0, -60.0},
+                                                         {NEXT_POINT},
+                                                         {FACTOR, 1000000000.0},
+                                                         {MERGE, -60.0},
+                                                         {POINT, 2.5, 1.0},
+                                                         {POINT, 0.5, -40.0},
+                                                         {POINT, 30.0, 1000.0},
+                                                         {GRID, 29},
+                                                         {WINDING, 0},
+                                                         {MARGE, 0.0},
+                                                         {ROUND, 1.0},
+                                                         {WINDING, 1},
+                                                         {MARGE_INTERNAL, 35},
+                                                         {BEGIN, 1},
+                                                         {POINT, -52.0, 1.0},
+                                                         {POINT, 0.5, -40.0},
+                                                         {POINT, 30.0, 1000.0},
+                                                         {GRID, 120},
+                                                         {END},
+                                                         {GRID, 12},
+                                                         {EXEC, 7},
+                                                         {MARGE_INTERNAL, 35},
+                                                         {READ_FLAGS},
+                                                         {GRID, 2},
+                                                         {ABER, -40.0},
+                                                         {POINT, 0.5, 0.0},
+                                                         {GRID, 50},
+                                                         {WINDING, 1},
+                                                         {POINT, 1.0, -1.0},
+                                                         {READ_POINT},
+                                                         {EXEC, 7},
+                                                         {EXEC, 5},
+                                                         {READ_FLAGS},
+                                                         {FACTOR, 0.0},
+                                                         {MARGE, 1000000000000000.0},
+                                                         {SMOOTH, 0.0}}}),
+                         [](const ::testing::TestParamInfo<CallSequence>& info)
+                         { return std::string(info.param.name); });
 
 }  // namespace
