@@ -973,6 +973,22 @@ INSTANTIATE_TEST_SUITE_P(
                    0.01,
                    false,
                    0},
+        // A U inside a box 150 wide: too narrow for a core; with one chord per arc the arcs at
+        // its inner corners could reach into a box that wide, so its shrunk outline is kept.
+        NarrowCase{
+            "u_fine_arcs",
+            {{0, 0}, {0, 500}, {60, 500}, {60, 100}, {90, 100}, {90, 500}, {150, 500}, {150, 0}},
+            100.0,
+            1.0,
+            false,
+            0},
+        NarrowCase{
+            "u_coarse_arcs",
+            {{0, 0}, {0, 500}, {60, 500}, {60, 100}, {90, 100}, {90, 500}, {150, 500}, {150, 0}},
+            100.0,
+            1000.0,
+            false,
+            0},
         NarrowCase{"thin_bowtie", {{0, 0}, {400, 30}, {400, 0}, {0, 30}}, 50.0, 1.0, false, 0},
         NarrowCase{"frame_with_slit", kFrameWithSlit, 100.0, 1.0, true, 100000.0}),
     [](const ::testing::TestParamInfo<NarrowCase>& info) { return std::string(info.param.name); });
