@@ -481,21 +481,21 @@ int SweepNodes(DL_Iter<VostaLink>& iter, Beam& beam)
     return count;
 }
 
-// The crossing passes on the beam of whole-beam steps, through the shared sweep steps.
-class CrossingBeam
+// The node pass (in its sweep form) on the beam of whole-beam steps, through the shared steps.
+class NodeOnLinkBeam
 {
 public:
-    explicit CrossingBeam(BeamPassType type) : _type(type) {}
-
-    bool TakeIn(Node*, DL_Iter<VostaLink>* iter) { return _beam.InsertNodeLinks(_type, iter); }
+    bool TakeIn(Node*, DL_Iter<VostaLink>* iter)
+    {
+        return _beam.InsertNodeLinks(NODE_ON_LINK, iter);
+    }
     bool MoveTo(Node* node, DL_Iter<VostaLink>* iter)
     {
         _beam.SetSameX(_beam._low, node);
-        return _beam.MoveToNode(_type, iter);
+        return _beam.MoveToNode(NODE_ON_LINK, iter);
     }
 
 private:
-    BeamPassType _type;
     ScanBeam _beam;
 };
 }  // namespace
@@ -530,10 +530,14 @@ int Graph::SweepBeam(BeamPassType type)
             HoleBeam beam;
             return SweepNodes(iter, beam);
         }
-        case NODE_ON_LINK:
         case LINK_INTERSECT:
+        {
+            IntersectBeam beam;
+            return SweepNodes(iter, beam);
+        }
+        case NODE_ON_LINK:
             break;
     }
-    CrossingBeam beam(type);
+    NodeOnLinkBeam beam;
     return SweepNodes(iter, beam);
 }

@@ -396,6 +396,8 @@ bool WithinGrownBox(const Line* line, const LPoint& p, Coord marge)
            p.YCoord() <= ymax + marge;
 }
 
+}  // namespace
+
 // Called for every neighbouring pair the exchange sort swaps. A swap does not prove a crossing:
 // _ysp is rounded, so a tie broken by slope can swap links that do not meet. The crossing is
 // recorded only when it lies on both links (within the snapping distance); nearly parallel lines
@@ -415,7 +417,6 @@ void IntersectSwapped(BeamRecord* a, BeamRecord* b)
         return;
     a->ShareCrossing(cross.XCoord(), cross.YCoord(), b);
 }
-}  // namespace
 
 void ScanBeam::ResortBeamIntersect(bool updateYsp)
 {

@@ -11,6 +11,8 @@
 #define VOSTA_SCANBEAM_H
 
 #include <cstddef>
+#include <queue>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -357,6 +359,87 @@ public:
     HoleBeam() : PlanarBeam(true) {}
     bool TakeIn(Node* node, DL_Iter<VostaLink>* iter);
     bool MoveTo(Node* node, DL_Iter<VostaLink>* iter);
+};
+
+/// Registers the crossing of the two records' links when it lies on both (within the snapping
+/// distance); links with a node in common and nearly parallel links are never intersected.
+void IntersectSwapped(BeamRecord* a, BeamRecord* b);
+
+/// The intersection pass as the classic sweep: the records are ordered by their exact y at the
+/// current x, and only records that become neighbours (by an insertion, a removal or an exchange)
+/// are tested. A neighbouring pair is scheduled from the x at which their lines meet; at the first
+/// node of every new x the pairs found out of order there are exchanged and their crossing
+/// registered, so that every pair of links that cross is intersected once, at the first node past
+/// their crossing, as an exchange sort of the whole beam at every new x would find it. Vertical
+/// links get no record: they are cut at once by the records across them.
+class IntersectBeam
+{
+public:
+    IntersectBeam();
+    IntersectBeam(const IntersectBeam&) = delete;
+    IntersectBeam& operator=(const IntersectBeam&) = delete;
+    /// Deletes the records left (with crossing nodes that no split took over) and drains
+    /// RecordPool.
+    ~IntersectBeam();
+
+    bool TakeIn(Node* node, DL_Iter<VostaLink>* iter);
+    bool MoveTo(Node* node, DL_Iter<VostaLink>* iter);
+
+private:
+    struct Entry
+    {
+        // Exchanged in place when two neighbours change places; the order stays valid.
+        mutable BeamRecord* rec;
+        mutable std::size_t id;
+    };
+    /// A height on the sweep line, to search the status by.
+    struct Level
+    {
+        Coord y;
+    };
+    /// Higher first, by the exact y at the current x.
+    struct Order
+    {
+        using is_transparent = void;
+        const Coord* x;
+        bool operator()(const Entry& a, const Entry& b) const;
+        bool operator()(const Entry& a, const Level& y) const;
+        bool operator()(const Level& y, const Entry& b) const;
+    };
+    using Status = std::multiset<Entry, Order>;
+    struct Slot
+    {
+        Status::iterator it;
+        bool alive;
+    };
+    /// A neighbouring pair, due from x on.
+    struct Candidate
+    {
+        double x;
+        std::size_t upper;
+        std::size_t lower;
+    };
+    struct Later
+    {
+        bool operator()(const Candidate& a, const Candidate& b) const { return a.x > b.x; }
+    };
+
+    static const Node* RightEnd(const BeamRecord* rec);
+    bool Adjacent(std::size_t upper, std::size_t lower) const;
+    void Schedule(Status::iterator upper, Status::iterator lower);
+    void ExchangeCrossed();
+    Status::iterator Add(BeamRecord* rec, Coord y);
+    Status::iterator LetGo(Status::iterator it, DL_Iter<VostaLink>* iter);
+    /// LetGo, and the records above and below it scheduled as neighbours.
+    Status::iterator LetGoAndJoin(Status::iterator it, DL_Iter<VostaLink>* iter);
+    void CutVertical(Line* vline);
+
+    Node* _low = nullptr;
+    Coord _x = 0;
+    Status _status;
+    std::vector<Slot> _slots;
+    std::priority_queue<Candidate, std::vector<Candidate>, Later> _candidates;
+    std::unordered_map<const Node*, int> _pending;
 };
 
 #endif  // VOSTA_SCANBEAM_H

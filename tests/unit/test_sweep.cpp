@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <set>
 #include <tuple>
@@ -298,6 +299,122 @@ TEST_F(SweepTest, SlopedLinksAreIntersectedWhereTheySwap)
     EXPECT_NEAR(crossings[1]->XCoord(), 15000, 1);
     EXPECT_NEAR(crossings[1]->YCoord(), 15000, 1);
 }
+
+// The intersection pass as the beam's own steps run it: an exchange sort of the whole beam at
+// every new x, each exchanged pair intersected.
+void ExchangeSortIntersect(Graph* graph)
+{
+    DL_Iter<VostaLink> iter(graph->GetLinkList());
+    iter.keysort(LeftToRightKey);
+    iter.applymember(&VostaLink::ClearBin);
+    ScanBeam beam;
+    iter.tohead();
+    while (!iter.attail())
+    {
+        Node* node = iter.item()->GetBeginNode();
+        beam.InsertNodeLinks(LINK_INTERSECT, &iter);
+        do
+        {
+            iter++;
+        } while (!iter.hitroot() && iter.item()->GetBeginNode() == node);
+        if (iter.hitroot())
+            break;
+        beam.SetSameX(node, iter.item()->GetBeginNode());
+        beam.MoveToNode(LINK_INTERSECT, &iter);
+    }
+}
+
+// Every link as its two end points, lower-left end first, in one sorted list.
+std::vector<std::tuple<Coord, Coord, Coord, Coord>> Segments(Graph* graph)
+{
+    std::vector<std::tuple<Coord, Coord, Coord, Coord>> out;
+    for (VostaLink* link : LinksOf(graph))
+    {
+        std::tuple<Coord, Coord, Coord, Coord> s(
+            link->GetBeginNode()->XCoord(), link->GetBeginNode()->YCoord(),
+            link->GetEndNode()->XCoord(), link->GetEndNode()->YCoord());
+        if (std::make_pair(std::get<2>(s), std::get<3>(s)) <
+            std::make_pair(std::get<0>(s), std::get<1>(s)))
+            s = std::make_tuple(std::get<2>(s), std::get<3>(s), std::get<0>(s), std::get<1>(s));
+        out.push_back(s);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class IntersectOracleTest : public SweepTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The same random polygons in this test's graph and in other, on a grid of 11 or 101 lines
+    // (shared points, collinear overlaps, vertical and horizontal links, crossings off the grid).
+    // Off a grid, where links pass within a unit of a node, the exchange sort of rounded heights
+    // may miss a crossing there or intersect links that do not cross; the crossing rounds settle
+    // those in either case.
+    void RandomPolygons(int seed, Graph* other)
+    {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        const int lines = seed % 2 == 0 ? 10 : 100;
+        auto coord = [&]()
+        { return Coord(std::uniform_int_distribution<int>(0, lines)(rng)) * (100000 / lines); };
+        const int polygons = std::uniform_int_distribution<int>(2, 8)(rng);
+        for (int p = 0; p < polygons; ++p)
+        {
+            const int n = std::uniform_int_distribution<int>(3, 7)(rng);
+            std::vector<Pt> pts;
+            for (int i = 0; i < n; ++i)
+                pts.push_back({coord(), coord()});
+            Polygon(pts, p % 2, p + 1);
+            std::vector<Node*> nodes;
+            for (const Pt& q : pts)
+                nodes.push_back(new Node(q.x, q.y));
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                other->AddLink(nodes[i], nodes[(i + 1) % nodes.size()])->SetGroup(p % 2);
+        }
+    }
+};
+
+// The sweep that tests only new neighbours splits the links at the same points as the exchange
+// sort of the whole beam: every pair of crossing links is intersected, with the same crossing.
+// VOSTA_SWEEP_CASES sets the number of random cases (default 300).
+TEST_P(IntersectOracleTest, SplitsAsTheExchangeSortOfTheWholeBeam)
+{
+    Graph reference;
+    RandomPolygons(GetParam(), &reference);
+    graph->MergeCloseNodes(2);  // as the crossing calculation does first: no zero-length links
+    reference.MergeCloseNodes(2);
+    graph->RemoveZeroLengthLinks(0);
+    reference.RemoveZeroLengthLinks(0);
+    ASSERT_EQ(Segments(graph), Segments(&reference));
+
+    graph->BeamPass(LINK_INTERSECT);
+    ExchangeSortIntersect(&reference);
+    // Where rounded heights tie, the exchange sort may also intersect links that pass within a
+    // unit of each other without crossing; the merge that follows the pass joins those nodes.
+    graph->MergeCloseNodes(2);
+    reference.MergeCloseNodes(2);
+    graph->RemoveZeroLengthLinks(0);
+    reference.RemoveZeroLengthLinks(0);
+    const auto mine = Segments(graph);
+    const auto theirs = Segments(&reference);
+    std::vector<std::tuple<Coord, Coord, Coord, Coord>> onlyMine, onlyTheirs;
+    std::set_difference(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                        std::back_inserter(onlyMine));
+    std::set_difference(theirs.begin(), theirs.end(), mine.begin(), mine.end(),
+                        std::back_inserter(onlyTheirs));
+    EXPECT_TRUE(onlyMine.empty() && onlyTheirs.empty())
+        << "seed " << GetParam() << ": " << ::testing::PrintToString(onlyMine) << " in place of "
+        << ::testing::PrintToString(onlyTheirs);
+}
+
+int IntersectOracleCases()
+{
+    const char* text = std::getenv("VOSTA_SWEEP_CASES");
+    const int value = text != nullptr ? std::atoi(text) : 0;
+    return value > 0 ? value : 300;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, IntersectOracleTest,
+                         ::testing::Range(1, 1 + IntersectOracleCases()));
 
 // ---- side flags and winding flags ------------------------------------------------------------
 
