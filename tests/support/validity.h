@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine.h"
 #include "engine_io.h"
@@ -49,6 +50,102 @@ inline Multi ToBoost(const vosta::PolygonSet& set)
     return out;
 }
 
+/// True when the rings of polygon (outer and holes, already known to be simple and not to cross)
+/// touch each other in a cycle, which cuts its interior apart: rings and touching points form a
+/// graph (an edge where a ring passes through a point that another ring also reaches, as a vertex
+/// or on one of its edges), and a cycle in that graph encloses a piece of the interior.
+inline bool RingsTouchInACycle(const Polygon& polygon)
+{
+    std::vector<const bg::model::ring<Point, true, false>*> rings;
+    rings.push_back(&polygon.outer());
+    for (const auto& hole : polygon.inners())
+    {
+        rings.push_back(&hole);
+    }
+    double size = 1.0;
+    for (const auto* ring : rings)
+    {
+        for (const Point& p : *ring)
+        {
+            size = std::max(size, std::max(std::abs(p.x()), std::abs(p.y())));
+        }
+    }
+    const double eps = 1e-12 * size;
+    auto onRing = [eps](const Point& q, const bg::model::ring<Point, true, false>& ring)
+    {
+        for (std::size_t i = 0; i < ring.size(); ++i)
+        {
+            const Point& a = ring[i];
+            const Point& b = ring[(i + 1) % ring.size()];
+            const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            const double cross =
+                (q.x() - a.x()) * (b.y() - a.y()) - (q.y() - a.y()) * (b.x() - a.x());
+            const double along =
+                (q.x() - a.x()) * (b.x() - a.x()) + (q.y() - a.y()) * (b.y() - a.y());
+            if (std::abs(cross) <= eps * length && along >= 0.0 && along <= length * length)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Touching points: vertices of one ring that lie on another ring.
+    std::vector<Point> points;
+    for (std::size_t r = 0; r < rings.size(); ++r)
+    {
+        for (const Point& q : *rings[r])
+        {
+            for (std::size_t o = 0; o < rings.size(); ++o)
+            {
+                if (o != r && onRing(q, *rings[o]))
+                {
+                    const bool known = std::any_of(points.begin(), points.end(),
+                                                   [&](const Point& k)
+                                                   { return k.x() == q.x() && k.y() == q.y(); });
+                    if (!known)
+                    {
+                        points.push_back(q);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    // Union-find over rings (0..n-1) and points (n..): an edge between two nodes that are
+    // already joined closes a cycle.
+    std::vector<std::size_t> parent(rings.size() + points.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+    {
+        parent[i] = i;
+    }
+    auto find = [&parent](std::size_t i)
+    {
+        while (parent[i] != i)
+        {
+            i = parent[i] = parent[parent[i]];
+        }
+        return i;
+    };
+    for (std::size_t k = 0; k < points.size(); ++k)
+    {
+        for (std::size_t r = 0; r < rings.size(); ++r)
+        {
+            if (!onRing(points[k], *rings[r]))
+            {
+                continue;
+            }
+            const std::size_t a = find(r);
+            const std::size_t b = find(rings.size() + k);
+            if (a == b)
+            {
+                return true;
+            }
+            parent[a] = b;
+        }
+    }
+    return false;
+}
+
 /// Empty when set is valid; otherwise what is wrong with it.
 inline std::string Problem(const vosta::PolygonSet& set)
 {
@@ -75,20 +172,28 @@ inline std::string Problem(const vosta::PolygonSet& set)
     }
     bg::validity_failure_type failure = bg::no_failure;
     bg::is_valid(multi, failure);
-    if (failure != bg::failure_intersecting_interiors)
+    if (failure != bg::failure_intersecting_interiors &&
+        failure != bg::failure_disconnected_interior)
     {
         return why.str();
     }
     // The multi-polygon check reports some polygons that only touch in a point (a corner of one
-    // on a side of the other) as overlapping; then each polygon is checked on its own and every
-    // two for a common area.
+    // on a side of the other) as overlapping, and some interiors as cut apart that are not (see
+    // below); then each polygon is checked on its own and every two for a common area.
     for (std::size_t i = 0; i < multi.size(); ++i)
     {
         std::ostringstream alone;
         bg::failing_reason_policy<true, false> check(alone);
         if (!bg::is_valid(multi[i], check, bg::default_strategy()))
         {
-            return "polygon " + std::to_string(i) + ": " + alone.str();
+            // It also reports some polygons whose holes meet the outer ring at one common vertex
+            // as cut apart; only a cycle of rings touching each other cuts the interior.
+            bg::validity_failure_type own = bg::no_failure;
+            bg::is_valid(multi[i], own);
+            if (own != bg::failure_disconnected_interior || RingsTouchInACycle(multi[i]))
+            {
+                return "polygon " + std::to_string(i) + ": " + alone.str();
+            }
         }
     }
     for (std::size_t i = 0; i < multi.size(); ++i)
