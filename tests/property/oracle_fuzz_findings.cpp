@@ -178,10 +178,11 @@ TEST(FuzzFindings, RingAsNarrowAsTheSnappingDistanceIsValid)
         EXPECT_EQ(vvalid::Problem({polygon}), "");
 }
 
-// fuzz_boolean (open): three polygons on a 1000-unit lattice united under the winding rule come
-// back with two holes meeting each other and the outer ring at (2000, 0), and an interior that
-// Boost.Geometry calls disconnected.
-TEST(FuzzFindings, DISABLED_UnionOfThreeLatticePolygonsIsValid)
+// fuzz_boolean: three polygons on a 1000-unit lattice united under the winding rule come back with
+// two holes meeting each other and the outer ring at (2000, 0). The interior is connected (no
+// cycle of touching rings); Boost.Geometry alone calls it disconnected, which the validity check
+// now tells apart.
+TEST(FuzzFindings, UnionOfThreeLatticePolygonsIsValid)
 {
     const vosta::PolygonSet a = {Ring({{13000, 0}, {10000, 0}, {8000, 16000}}),
                                  Ring({{9000, 8000}, {2000, 0}, {10000, 9000}}),
