@@ -3,14 +3,15 @@
 //
 //   hostile_sizes CASE [N [OPERATION]]
 //
-// CASE is one of polygon (a regular N-gon AND a square across it), nested (N nested squares,
-// even-odd), points (N one-point polygons beside a square), collinear (a ring of N points on one
-// line beside a square), visits (a ring through one point N times), grids (two squares at each
-// extreme grid), range (a square on the bound of the coordinate range), input (an N-gon entered
-// and nothing run). OPERATION (or, and, xor, a-b, b-a, grow, smooth, ring) replaces the case's
-// own operation; grow and ring use a distance of 10 grid units. It prints one line: the case, N,
-// the seconds to enter the input and to run the operation, the resident size after the input and at
-// the peak (MB), and the bytes per input vertex that the input and the peak add to the process.
+// CASE is one of polygon (a regular N-gon AND a square across it), star (N spikes), nested (N
+// nested squares, even-odd), points (N one-point polygons beside a square), collinear (a ring of N
+// points on one line beside a square), visits (a ring through one point N times), grids (two
+// squares at each extreme grid), range (a square on the bound of the coordinate range), input (an
+// N-gon entered and nothing run). OPERATION (or, and, xor, a-b, b-a, grow, smooth, ring) replaces
+// the case's own operation; grow and ring use a distance of 10 grid units and arcs at every convex
+// corner. It prints one line: the case, N, the seconds to enter the input and to run the operation,
+// the resident size after the input and at the peak (MB), and the bytes per input vertex that the
+// input and the peak add to the process.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -92,6 +93,19 @@ int EnterCase(const std::string& name, long n, Bool_Engine& e, long& vertices)
         Enter(e, GROUP_B, Square(0, 0, 2e9));
         vertices = n + 4;
         return name == "polygon" ? OPER_AND : -1;
+    }
+    if (name == "star")
+    {
+        std::vector<P> ring;
+        for (long i = 0; i < n; ++i)
+        {
+            const double a = -2 * M_PI * static_cast<double>(i) / static_cast<double>(n);
+            const double r = i % 2 == 0 ? 1e9 : 0.99e9;
+            ring.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
+        }
+        Enter(e, GROUP_A, ring);
+        vertices = n;
+        return OPER_OR;
     }
     if (name == "nested")
     {
@@ -206,6 +220,8 @@ int main(int argc, char** argv)
             return 2;
         }
         engine.ConfigureCorrectionFactor(10.0);
+        // Arcs rather than miters at every convex corner: the most points an offset makes.
+        engine.ConfigureRoundFactor(0.0);
     }
     const double inputSeconds = Seconds(start);
     const double afterInput = PeakMegabytes();

@@ -215,6 +215,18 @@ double InGridUnits(Coord grid, double value, double dgrid)
     return static_cast<double>(grid) * value * dgrid;
 }
 
+// The points the graphs hold: a polygon of n points has n links.
+long long PointsInGraphs(GraphList* list)
+{
+    long long points = 0;
+    DL_Iter<Graph> it(list);
+    for (it.tohead(); !it.hitroot(); it++)
+    {
+        points += it.item()->LinkCount();
+    }
+    return points;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -460,6 +472,12 @@ void Bool_Engine::ConfigureUseWinding(bool usewinding)
     m_USEWINDING = usewinding;
 }
 
+void Bool_Engine::ConfigureMaxMemory(double megabytes)
+{
+    m_MAXMEMORY = megabytes;
+    LogValue("Bool_Engine::m_MAXMEMORY = %f\n", m_MAXMEMORY);
+}
+
 // The integer division drops the extra m_GRID resolution, as on output. With m_GRID below 1 the
 // division is not defined: the setting is then left unchanged and the call reported.
 void Bool_Engine::ConfigureMargeFromInternal(Coord m)
@@ -555,6 +573,13 @@ bool Bool_Engine::SettingsUsable()
         EngineError(text, "setting error");
         usable = false;
     }
+    if (!(m_MAXMEMORY > 0.0))
+    {
+        FormatText(text, sizeof text, "m_MAXMEMORY = %s: the memory limit must be above 0 MB",
+                   ValueText(m_MAXMEMORY).text);
+        EngineError(text, "setting error");
+        usable = false;
+    }
     // Checked last: InternalMarge is only meaningful once m_MARGE is known to be in range.
     if (usable && InternalMarge() < 1)
     {
@@ -565,6 +590,34 @@ bool Bool_Engine::SettingsUsable()
         usable = false;
     }
     return usable;
+}
+
+// Refused up front, before anything is allocated: the estimate counts the points alone, and the
+// crossings of the run only add to it.
+bool Bool_Engine::SizeUsable(const char* call, long long points, bool offset)
+{
+    const long long most = offset ? MAX_OFFSET_POINTS : MAX_BOOLEAN_POINTS;
+    char text[200];
+    if (points > most)
+    {
+        FormatText(text, sizeof text,
+                   "%s: %lld points refused: an operation of this kind takes at most %lld", call,
+                   points, most);
+        EngineError(text, "size error");
+        return false;
+    }
+    const double bytes = offset ? PEAK_BYTES_PER_OFFSET_POINT : PEAK_BYTES_PER_BOOLEAN_POINT;
+    const double megabytes = static_cast<double>(points) * bytes / (1024.0 * 1024.0);
+    if (megabytes > m_MAXMEMORY)
+    {
+        FormatText(text, sizeof text,
+                   "%s: %lld points refused: they need about %.0f MB at the peak, above "
+                   "m_MAXMEMORY = %s MB",
+                   call, points, std::ceil(megabytes), ValueText(m_MAXMEMORY).text);
+        EngineError(text, "size error");
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -700,6 +753,16 @@ bool Bool_Engine::AddInputPoint(double x, double y)
         }
         return true;
     }
+    // The polygon's links are counted in an int; beyond this no operation could take it anyway.
+    if (m_inputGraph->LinkCount() >= MAX_BOOLEAN_POINTS)
+    {
+        FormatText(text, sizeof text,
+                   "AddInputPoint: point (%s, %s) refused: the polygon has %lld points, the most "
+                   "an operation takes",
+                   ValueText(x).text, ValueText(y).text, MAX_BOOLEAN_POINTS);
+        EngineError(text, "input error");
+        return false;
+    }
     Node* node = new Node(static_cast<Coord>(gridX), static_cast<Coord>(gridY));
     if (m_inputFirstNode == nullptr)
     {
@@ -806,6 +869,15 @@ bool Bool_Engine::BufferPaths(PathCap cap)
     {
         return true;
     }
+    long long points = 0;
+    for (const std::vector<LPoint>& path : m_paths)
+    {
+        points += static_cast<long long>(path.size());
+    }
+    if (!SizeUsable("BufferPaths", points, true))
+    {
+        return false;
+    }
     const int errorsBefore = m_errorCount;
     std::vector<std::vector<LPoint>> paths;
     paths.swap(m_paths);
@@ -833,6 +905,11 @@ bool Bool_Engine::ExecuteOperation(Operation op)
         return false;
     }
     if (!SettingsUsable())
+    {
+        return false;
+    }
+    const bool offset = code == OPER_CORRECTION || code == OPER_MAKERING;
+    if (!SizeUsable("ExecuteOperation", PointsInGraphs(m_graphList), offset))
     {
         return false;
     }

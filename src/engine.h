@@ -137,6 +137,24 @@ public:
     static constexpr double DEFAULT_ROUNDFACTOR = 1.5;
     static constexpr double DEFAULT_SMOOTHABER = 1e-3;
     static constexpr double DEFAULT_MAXLINEMERGE = 1e6;
+    /// Megabytes that one operation may need at its peak (ConfigureMaxMemory): 32 GiB, room for a
+    /// boolean of 10^8 points or a correction of 10^7.
+    static constexpr double DEFAULT_MAXMEMORY = 32768.0;
+
+    /// The most points (input vertices, counted as the links of the polygons; the points of the
+    /// open paths) that one operation takes. The engine's lists count their links in an int, and an
+    /// operation adds links (the pieces of the crossings, the bridges to holes, the outlines of a
+    /// correction): these bounds leave room for them below 2^31.
+    static constexpr long long MAX_BOOLEAN_POINTS = 1LL << 30;
+    static constexpr long long MAX_OFFSET_POINTS = 1LL << 27;
+
+    /// Bytes per point that an operation needs at its peak, as measured from 10^5 to 10^7 points:
+    /// a boolean or smoothing about 240 (the graphs themselves; the sweeps and indexes of the
+    /// preparation stay below them), a correction or ring up to 1830 (an arc at every corner).
+    /// Inputs of fewer points need up to twice as much per point. Crossings add two links each as
+    /// they arise, so the estimate of a run, points times this, is what it needs at least.
+    static constexpr double PEAK_BYTES_PER_BOOLEAN_POINT = 256.0;
+    static constexpr double PEAK_BYTES_PER_OFFSET_POINT = 2048.0;
 
     /// Becomes the active engine of the thread (unless a call of another engine is running on it,
     /// as in a report callback), creates an empty graph list and opens "vosta.log". The settings
@@ -174,6 +192,10 @@ public:
     void ConfigureSmoothAber(double aber);
     void ConfigureMaxLineMerge(double maxline);
     void ConfigureUseWinding(bool usewinding);
+    /// The memory one operation may need at its peak, in megabytes (infinity: no limit). An
+    /// operation whose estimate (points times PEAK_BYTES_PER_..._POINT) lies above it is refused
+    /// before it starts, with a "size error" report, and leaves the graphs as they are.
+    void ConfigureMaxMemory(double megabytes);
     /// m_MARGE = (double)(m / m_GRID) / m_DGRID; no log line.
     void ConfigureMargeFromInternal(Coord m);
 
@@ -187,6 +209,7 @@ public:
     double MaxLineMergeSetting() const { return m_MAXLINEMERGE; }
     double RoundFactorSetting() const { return m_ROUNDFACTOR; }
     bool UseWindingSetting() const { return m_USEWINDING; }
+    double MaxMemorySetting() const { return m_MAXMEMORY; }
     double ToleranceSetting() const { return m_TOLERANCE; }
 
     // Derived values in grid units: (double)m_GRID * setting * m_DGRID.
@@ -227,11 +250,15 @@ public:
     /// which stay as they are; the paths are used up. Returns false, and buffers nothing, when
     /// the call is out of place (an input open), the settings cannot be used, the distance is
     /// below one grid unit or the buffers would leave the safe coordinate range; also when the
-    /// operation reported an error. With no paths entered it does nothing and returns true.
+    /// operation reported an error, or when the paths hold more points than it can take (as
+    /// ExecuteOperation's correction). With no paths entered it does nothing and returns true.
     bool BufferPaths(PathCap cap);
 
     /// Runs one operation on the graph list. Returns false when the call was out of place, the
-    /// settings cannot be used, or the operation reported an error; throws for a code above 7.
+    /// settings cannot be used, the input is larger than the operation can take (more points than
+    /// MAX_BOOLEAN_POINTS or MAX_OFFSET_POINTS, or an estimated peak above m_MAXMEMORY: refused
+    /// before anything runs, the graphs unchanged) or the operation reported an error; throws for
+    /// a code above 7.
     bool ExecuteOperation(Operation op);
 
     // Result output (in user units).
@@ -253,6 +280,9 @@ public:
 
 private:
     bool SettingsUsable();
+    /// False, with a "size error" report, when points are more than the operation can take or
+    /// its estimated peak lies above m_MAXMEMORY; call names the refused call in the report.
+    bool SizeUsable(const char* call, long long points, bool offset);
     /// Deletes the graph list with this engine active.
     void DeleteGraphs();
 
@@ -272,6 +302,7 @@ private:
     bool m_USEWINDING;
     double m_TOLERANCE;
     double m_ROUNDFACTOR = DEFAULT_ROUNDFACTOR;
+    double m_MAXMEMORY = DEFAULT_MAXMEMORY;
 
     Graph* m_inputGraph;
     bool m_inputIsPath = false;

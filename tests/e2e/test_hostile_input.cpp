@@ -6,6 +6,7 @@
 // them (100 gives the full sizes: 10^6 vertices, 10^4 nested holes, 10^5 one-point polygons).
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -23,8 +24,13 @@ class QuietEngine : public Bool_Engine
 public:
     QuietEngine() : Bool_Engine(false) {}
     void ReportInfo(const char*) override {}
-    void ReportError(const char* text, const char*) override { errors.push_back(text); }
+    void ReportError(const char* text, const char* caption) override
+    {
+        errors.push_back(text);
+        captions.push_back(caption);
+    }
     std::vector<std::string> errors;
+    std::vector<std::string> captions;
 };
 
 int Scale()
@@ -52,6 +58,14 @@ bool Enter(Bool_Engine& e, int group, const std::vector<P>& points)
 std::vector<P> Square(double x0, double y0, double size)
 {
     return {{x0, y0}, {x0, y0 + size}, {x0 + size, y0 + size}, {x0 + size, y0}};
+}
+
+// A double as the engine's reports write it: the shortest text that reads back as the value.
+std::string ValueText(double v)
+{
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
 }
 
 double ResultArea(Bool_Engine& e)
@@ -204,6 +218,161 @@ TEST_F(HostileInputTest, RingsOfThreePoints)
     ASSERT_TRUE(Enter(engine, GROUP_B, {{100, 100}, {110, 110}, {120, 120}}));
     ASSERT_TRUE(engine.ExecuteOperation(OPER_OR));
     EXPECT_DOUBLE_EQ(ResultArea(engine), 600.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The size check: an operation whose estimated peak (points times the bytes per point of its
+// kind) lies above m_MAXMEMORY is refused before it starts, with a report that names the call,
+// the points, the estimate and the limit; the polygons stay as they were, so that with the limit
+// raised the same engine gives the result an engine with the default limit gives. The limits are
+// megabytes, far below anything large, so the test allocates nothing big.
+
+std::vector<P> Circle(int n, double r)
+{
+    std::vector<P> ring;
+    for (int i = 0; i < n; ++i)
+    {
+        const double a = -2 * M_PI * i / n;
+        ring.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
+    }
+    return ring;
+}
+
+// 3996 + 4 = 4000 points: 4000 * 256 bytes = 0.977 MB for a boolean or smoothing, 4000 * 2048
+// bytes = 7.8 MB for a correction or ring.
+void EnterSizeCase(Bool_Engine& e)
+{
+    e.ConfigureGrid(1);
+    e.ConfigureDGrid(1.0);
+    e.ConfigureMarge(1.0);
+    e.ConfigureCorrectionFactor(1000.0);
+    Enter(e, GROUP_A, Circle(3996, 1e6));
+    Enter(e, GROUP_B, Square(0, 0, 2e6));
+}
+
+struct SizeCase
+{
+    const char* name;
+    Operation op;
+    double limit;  // MB
+    bool refused;
+    const char* estimate;  // in the report
+};
+
+class SizeCheckTest : public ::testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(SizeCheckTest, RunAboveTheMemoryLimitIsRefusedUpFront)
+{
+    const SizeCase& c = GetParam();
+    QuietEngine reference;
+    EnterSizeCase(reference);
+    ASSERT_TRUE(reference.ExecuteOperation(c.op));
+    const double expected = ResultArea(reference);
+    ASSERT_GT(expected, 0.0);
+
+    QuietEngine engine;
+    EnterSizeCase(engine);
+    engine.ConfigureMaxMemory(c.limit);
+    const bool ran = engine.ExecuteOperation(c.op);
+    EXPECT_EQ(ran, !c.refused);
+    if (c.refused)
+    {
+        ASSERT_EQ(engine.errors.size(), 1u);
+        EXPECT_EQ(engine.captions[0], "size error");
+        EXPECT_EQ(engine.errors[0], "ExecuteOperation: 4000 points refused: they need about " +
+                                        std::string(c.estimate) + " MB at the peak, above " +
+                                        "m_MAXMEMORY = " + ValueText(c.limit) + " MB");
+        engine.ConfigureMaxMemory(INFINITY);
+        ASSERT_TRUE(engine.ExecuteOperation(c.op));
+    }
+    EXPECT_TRUE(engine.errors.size() == (c.refused ? 1u : 0u));
+    EXPECT_DOUBLE_EQ(ResultArea(engine), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SizeCheckTest,
+    ::testing::Values(SizeCase{"UnionAboveHalfAMegabyte", OPER_OR, 0.5, true, "1"},
+                      SizeCase{"UnionJustBelowOneMegabyte", OPER_OR, 1.0, false, ""},
+                      SizeCase{"IntersectionAboveHalfAMegabyte", OPER_AND, 0.5, true, "1"},
+                      SizeCase{"SmoothingAboveHalfAMegabyte", OPER_SMOOTHEN, 0.5, true, "1"},
+                      SizeCase{"CorrectionAboveOneMegabyte", OPER_CORRECTION, 1.0, true, "8"},
+                      SizeCase{"CorrectionJustBelowEightMegabytes", OPER_CORRECTION, 8.0, false,
+                               ""},
+                      SizeCase{"RingAboveSevenMegabytes", OPER_MAKERING, 7.0, true, "8"},
+                      SizeCase{"NoLimit", OPER_EXOR, INFINITY, false, ""}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+// Open paths count as the correction does: 1000 points, 1.95 MB. The refused paths stay entered
+// and are buffered once the limit allows them.
+TEST(SizeCheck, PathsAboveTheMemoryLimitAreKeptUntilTheLimitAllowsThem)
+{
+    QuietEngine engine;
+    engine.ConfigureGrid(1);
+    engine.ConfigureDGrid(1.0);
+    engine.ConfigureMarge(1.0);
+    engine.ConfigureCorrectionFactor(10.0);
+    engine.ConfigureMaxMemory(1.0);
+    ASSERT_TRUE(engine.BeginInputPath());
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(engine.AddInputPoint(100.0 * i, (i % 2) * 100.0));
+    ASSERT_TRUE(engine.EndInputPath());
+    EXPECT_FALSE(engine.BufferPaths(PATH_CAP_BUTT));
+    ASSERT_EQ(engine.errors.size(), 1u);
+    EXPECT_EQ(engine.errors[0],
+              "BufferPaths: 1000 points refused: they need about 2 MB at the "
+              "peak, above m_MAXMEMORY = 1 MB");
+    EXPECT_EQ(engine.InputPathCount(), 1);
+    EXPECT_FALSE(engine.BeginResultPolygon());  // nothing was made
+    engine.ConfigureMaxMemory(2.0);
+    ASSERT_TRUE(engine.BufferPaths(PATH_CAP_BUTT));
+    EXPECT_EQ(engine.InputPathCount(), 0);
+    EXPECT_GT(ResultArea(engine), 0.0);
+}
+
+// Every refusal (a point beyond the range, a group that does not exist, a polygon of one point,
+// unusable settings, a run above the memory limit) is answered in the engine that got it; that
+// engine works again once its input and settings are right, and another engine of the process,
+// holding polygons all along, is not touched: no report, the same result.
+TEST(Refusals, LeaveThisEngineAndOthersWorking)
+{
+    QuietEngine other;
+    other.ConfigureGrid(1);
+    other.ConfigureDGrid(1.0);
+    other.ConfigureMarge(1.0);
+    ASSERT_TRUE(Enter(other, GROUP_A, Square(0, 0, 100)));
+    ASSERT_TRUE(Enter(other, GROUP_B, Square(50, 50, 100)));
+
+    QuietEngine engine;
+    engine.ConfigureGrid(1);
+    engine.ConfigureDGrid(1.0);
+    engine.ConfigureMarge(1.0);
+    ASSERT_TRUE(engine.BeginInputPolygon(GROUP_A));
+    EXPECT_FALSE(engine.AddInputPoint(1e19, 0));
+    EXPECT_FALSE(engine.AddInputPoint(NAN, 0));
+    engine.EndInputPolygon();
+    EXPECT_FALSE(engine.BeginInputPolygon(7));
+    EXPECT_FALSE(Enter(engine, GROUP_B, {{1, 1}}));
+    ASSERT_TRUE(Enter(engine, GROUP_A, Square(0, 0, 10)));
+    ASSERT_TRUE(Enter(engine, GROUP_B, Square(5, 0, 10)));
+    engine.ConfigureMarge(0.0);
+    EXPECT_FALSE(engine.ExecuteOperation(OPER_OR));
+    engine.ConfigureMarge(1.0);
+    engine.ConfigureMaxMemory(1e-6);
+    EXPECT_FALSE(engine.ExecuteOperation(OPER_OR));
+    const std::size_t refusals = engine.errors.size();
+    EXPECT_GE(refusals, 6u);
+
+    engine.ConfigureMaxMemory(Bool_Engine::DEFAULT_MAXMEMORY);
+    ASSERT_TRUE(engine.ExecuteOperation(OPER_OR));
+    EXPECT_DOUBLE_EQ(ResultArea(engine), 150.0);
+    EXPECT_EQ(engine.errors.size(), refusals);
+
+    ASSERT_TRUE(other.ExecuteOperation(OPER_AND));
+    EXPECT_DOUBLE_EQ(ResultArea(other), 2500.0);
+    EXPECT_TRUE(other.errors.empty());
+    EXPECT_EQ(other.ErrorCount(), 0);
 }
 
 }  // namespace

@@ -613,6 +613,9 @@ const BadSetting kBadSettings[] = {
      "m_MAXLINEMERGE = -1e+30"},
     {"RoundFactorNaN", [](Bool_Engine* e) { e->ConfigureRoundFactor(kNaN); },
      "m_ROUNDFACTOR = nan"},
+    {"MaxMemoryZero", [](Bool_Engine* e) { e->ConfigureMaxMemory(0.0); }, "m_MAXMEMORY = 0"},
+    {"MaxMemoryNegative", [](Bool_Engine* e) { e->ConfigureMaxMemory(-1.0); }, "m_MAXMEMORY = -1"},
+    {"MaxMemoryNaN", [](Bool_Engine* e) { e->ConfigureMaxMemory(kNaN); }, "m_MAXMEMORY = nan"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, BadSettingTest, ::testing::ValuesIn(kBadSettings),
