@@ -4,6 +4,7 @@
 #include "graph.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "line.h"
 #include "link.h"
@@ -94,24 +95,28 @@ bool Graph::Smoothen(Coord aber)
     DL_Iter<VostaLink> it(_links);
 
     // Phase 1: one walk around the contour removing zero-length links, collinear vertices and
-    // exact reversals.
+    // exact reversals. The walk follows the contour, not the list: a removed link leaves its
+    // nodes at once (as its deletion would), and the list lets go of all of them in one pass
+    // afterwards, so that the walk stays linear in the contour's length.
     {
         it.tohead();
         int n = LinkCount();
+        int left = n;
+        std::unordered_set<VostaLink*> removed;
         VostaLink* current = it.item();
         VostaLink* following = current->NextAtNode(current->GetEndNode());
         while (n > 0)
         {
             if (pending)
             {
-                it.toitem(current);
-                it.remove();
-                delete current;
+                current->Detach();
+                removed.insert(current);
+                --left;
                 changed = true;
                 pending = false;
                 current = following;
                 --n;
-                if (LinkCount() < 3)
+                if (left < 3)
                 {
                     break;
                 }
@@ -145,6 +150,19 @@ bool Graph::Smoothen(Coord aber)
             }
             current = following;
             --n;
+        }
+        for (it.tohead(); !removed.empty() && !it.hitroot();)
+        {
+            VostaLink* link = it.item();
+            if (removed.erase(link) != 0)
+            {
+                it.remove();
+                delete link;
+            }
+            else
+            {
+                it++;
+            }
         }
     }
     if (LinkCount() < 3)
