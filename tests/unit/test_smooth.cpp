@@ -89,6 +89,28 @@ TEST_P(SmoothCaseTest, LeavesTheExpectedOutline)
 
 const std::vector<P> SQUARE = {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}};
 
+// SQUARE with 249 collinear vertices on every side, every seventh of them entered twice: the
+// first walk removes a long run of links, each of which must leave the contour and the list.
+std::vector<LPoint> SquareFullOfEdgeVertices()
+{
+    const P corners[] = {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}};
+    std::vector<LPoint> contour;
+    for (int side = 0; side < 4; ++side)
+    {
+        const P& a = corners[side];
+        const P& b = corners[(side + 1) % 4];
+        for (Coord i = 0; i < 250; ++i)
+        {
+            const LPoint p(a.first + (b.first - a.first) * i / 250,
+                           a.second + (b.second - a.second) * i / 250);
+            contour.push_back(p);
+            if (i % 7 == 3)
+                contour.push_back(p);
+        }
+    }
+    return contour;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Removals, SmoothCaseTest,
     ::testing::Values(
@@ -165,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
             1000.0,
             SQUARE,
             false},
+        SmoothCase{"ManyCollinearAndRepeatedVertices", SquareFullOfEdgeVertices(), 0, 1000.0,
+                   SQUARE, false},
         // With aber 0 only exact collinear vertices go: the notch stays.
         SmoothCase{
             "NotchKeptWithoutAber",
