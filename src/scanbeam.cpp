@@ -2,6 +2,8 @@
 // (y update, the two sorts, the order check) and the beam dump.
 #include "scanbeam.h"
 
+#include <algorithm>
+
 #include <cassert>
 #include <cfloat>
 #include <cstdlib>
@@ -297,6 +299,20 @@ int BeamOrderBefore(BeamRecord* a, BeamRecord* b)
 
 // ---- ScanBeam --------------------------------------------------------------------------------
 
+void CollectOrphanCrossings(BeamRecord* rec, std::vector<Node*>* orphans)
+{
+    DL_List<Node>* cross = rec->CrossingList();
+    if (cross == nullptr || cross->empty())
+        return;
+    DL_Iter<Node> ci(cross);
+    for (ci.tohead(); !ci.hitroot(); ci++)
+    {
+        Node* n = ci.item();
+        if (n->LinkCount() == 0 && std::find(orphans->begin(), orphans->end(), n) == orphans->end())
+            orphans->push_back(n);
+    }
+}
+
 ScanBeam::ScanBeam() : DL_List<BeamRecord>(), _low(nullptr), _BI(this), _sameX(0) {}
 
 ScanBeam::~ScanBeam()
@@ -305,23 +321,7 @@ ScanBeam::~ScanBeam()
     // link; they may be shared by two records, so they are collected once and deleted.
     std::vector<Node*> orphans;
     for (_BI.tohead(); !_BI.hitroot(); _BI++)
-    {
-        DL_List<Node>* cross = _BI.item()->CrossingList();
-        if (cross == nullptr || cross->empty())
-            continue;
-        DL_Iter<Node> ci(cross);
-        for (ci.tohead(); !ci.hitroot(); ci++)
-        {
-            Node* n = ci.item();
-            if (n->LinkCount() != 0)
-                continue;
-            bool known = false;
-            for (Node* o : orphans)
-                known = known || o == n;
-            if (!known)
-                orphans.push_back(n);
-        }
-    }
+        CollectOrphanCrossings(_BI.item(), &orphans);
     _BI.tohead();
     while (!_BI.hitroot())
     {

@@ -108,6 +108,11 @@ int CompareOrientedSlopes(BeamRecord* a, BeamRecord* b);
 /// link passes through every point of its own span at its x and lies above or below the rest.
 int SideOfPoint(BeamRecord* rec, const LPoint* point);
 
+/// Adds to orphans, once each, the crossing nodes of rec that no split took over (they belong to
+/// no link). A sweep ended early by an error leaves them; two records may share one, so a beam
+/// collects them over all its records before deleting them.
+void CollectOrphanCrossings(BeamRecord* rec, std::vector<Node*>* orphans);
+
 /// _ysp descending; on a tie the oriented slope descending (the order just right of the x).
 int BeamOrderAfter(BeamRecord* a, BeamRecord* b);
 /// _ysp descending; on a tie the oriented slope ascending (the order just left of the x).

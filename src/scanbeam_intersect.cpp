@@ -104,23 +104,7 @@ IntersectBeam::~IntersectBeam()
     // link; they may be shared by two records, so they are collected once and deleted.
     std::vector<Node*> orphans;
     for (const Entry& entry : _status)
-    {
-        DL_List<Node>* cross = entry.rec->CrossingList();
-        if (cross == nullptr || cross->empty())
-            continue;
-        DL_Iter<Node> ci(cross);
-        for (ci.tohead(); !ci.hitroot(); ci++)
-        {
-            Node* n = ci.item();
-            if (n->LinkCount() != 0)
-                continue;
-            bool known = false;
-            for (Node* o : orphans)
-                known = known || o == n;
-            if (!known)
-                orphans.push_back(n);
-        }
-    }
+        CollectOrphanCrossings(entry.rec, &orphans);
     for (const Entry& entry : _status)
         delete entry.rec;
     _status.clear();
